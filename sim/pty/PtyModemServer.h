@@ -1,0 +1,3 @@
+#pragma once
+
+// Serves the simulated modem on a pseudo-terminal.

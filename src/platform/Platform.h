@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/MessageBoxes.h"
+#include "platform/ShellOpener.h"
+#include "platform/Timer.h"
+
+// The platform services a window needs; production passes the Qt ones, tests their doubles.
+struct Platform {
+  TimerFactory& timers;
+  MessageBoxes& boxes;
+  ShellOpener& shell;
+};

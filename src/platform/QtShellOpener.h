@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/ShellOpener.h"
+
+class QtShellOpener : public ShellOpener {
+ public:
+  bool open(const QString& path) override;
+};
