@@ -1,1 +1,112 @@
-int main() { return 0; }
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTextStream>
+#include <memory>
+
+#include "DemoModem.h"
+#include "platform/QtMessageBoxes.h"
+#include "platform/QtShellOpener.h"
+#include "platform/QtTimer.h"
+#include "serial/ComPortMap.h"
+#include "serial/PComm.h"
+#include "serial/QtSerialBackend.h"
+#include "serial/TraceBackend.h"
+#include "ui/OperationState.h"
+#include "ui/Portset.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+const char* const kDescription =
+    "Configuration tool for the KD-MW806 UHF radio data modem.\n"
+    "\n"
+    "COM1..COM12 stand for this machine's serial devices in the order Qt Serial Port lists\n"
+    "them, USB adapters first; --port maps one explicitly. The port dialog shows the device\n"
+    "behind each COM item. With --demo a simulated modem is served on a pseudo-terminal and\n"
+    "COM1 is mapped to it. Nothing is stored between runs.";
+
+int fail(const QString& message) {
+  QTextStream(stderr) << "dravlin: " << message << "\n";
+  return 2;
+}
+
+bool asksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg(argv[i]);
+    if (arg == "--help" || arg == "-h" || arg == "-?" || arg == "--help-all" ||
+        arg == "--version" || arg == "-v")
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QString::fromUtf8(kDescription));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption portOption(
+      "port", "Map a COM item to a device, e.g. COM1=/dev/ttyUSB0 (repeatable).", "COMn=DEVICE");
+  const QCommandLineOption demoOption("demo", "Run with a simulated modem on COM1.");
+  const QCommandLineOption traceOption(
+      "trace", "Write every byte sent and received, with times and line settings, to FILE.",
+      "FILE");
+  parser.addOptions({portOption, demoOption, traceOption});
+
+  // Help and version need no display.
+  if (asksForHelp(argc, argv)) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("dravlin");
+    QCoreApplication::setApplicationVersion("1.1");
+    parser.process(app);
+    return 0;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Dravlin");
+  QApplication::setApplicationVersion("1.1");
+  // Boxes of the start-up open come before the main window; closing them must not end
+  // the program.
+  app.setQuitOnLastWindowClosed(false);
+  parser.process(app);
+
+  QString error;
+  QMap<int, QString> devices =
+      applyPortOptions(defaultComPortMap(), parser.values(portOption), &error);
+  if (!error.isEmpty()) return fail(error);
+
+  DemoModem demo;
+  if (parser.isSet(demoOption)) {
+    if (!demo.start(&error)) return fail("cannot start the simulated modem: " + error);
+    devices[1] = demo.devicePath();
+  }
+
+  QtSerialBackend serial(devices);
+  TraceBackend trace(serial);
+  if (parser.isSet(traceOption)) {
+    if (!trace.openFile(parser.value(traceOption), &error))
+      return fail("cannot write the trace: " + error);
+    sio_set_backend(&trace);
+  } else {
+    sio_set_backend(&serial);
+  }
+
+  QtTimerFactory timers;
+  QtMessageBoxes boxes;
+  QtShellOpener shell;
+  Platform platform{timers, boxes, shell};
+
+  int result = 0;
+  {
+    TForm1 form(platform);
+    TfrmPortSet portDialog(platform, form, devices);
+    form.setPortDialog(&portDialog);
+    app.setQuitOnLastWindowClosed(true);
+    form.show();
+    result = app.exec();
+  }
+  sio_set_backend(nullptr);
+  return result;
+}

@@ -1,0 +1,27 @@
+#include "DemoModem.h"
+
+#include "engine/ModemEngine.h"
+#include "pty/PtyModemServer.h"
+
+DemoModem::DemoModem() : engine_(std::make_unique<sim::ModemEngine>()) {}
+
+DemoModem::~DemoModem() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (server_) server_->stop();
+}
+
+bool DemoModem::start(QString* error) {
+  server_ = std::make_unique<sim::PtyModemServer>(*engine_);
+  std::string reason;
+  if (!server_->start(&reason)) {
+    *error = QString::fromStdString(reason);
+    return false;
+  }
+  thread_ = std::thread([this] { server_->runUntil(stop_); });
+  return true;
+}
+
+QString DemoModem::devicePath() const {
+  return server_ ? QString::fromStdString(server_->slavePath()) : QString();
+}

@@ -1,0 +1,115 @@
+#include "protocol/Commands.h"
+
+#include <array>
+
+namespace protocol {
+
+const std::string kProbeCommand = "%^CTS\r\n";
+const std::string kReadChannelCommand = "XD\r\n";
+const std::string kReadPowerCommand = "GL\r\n";
+const std::string kReadAirRateCommand = "KZ\r\n";
+const std::string kReadSerialCommand = "CK\r\n";
+const std::string kTxTestCommand = "TXTEST\r\n";
+const std::string kRxTestCommand = "RXTEST\r\n";
+const std::string kFrequencyUpCommand = "LCAPDEC\r\n";
+const std::string kFrequencyDownCommand = "LCAPINC\r\n";
+const std::string kResetCommand = "RESET\r\n";
+const std::string kOasOnCommand = "OASON\r\n";
+const std::string kOasOffCommand = "OASOFF\r\n";
+
+namespace {
+
+const char* const kLineEnd = "\r\n";
+
+template <std::size_t N>
+bool isOneOf(const std::string& text, const std::array<const char*, N>& values) {
+  for (const char* value : values) {
+    if (text == value) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool isChannelText(const std::string& text) {
+  for (int channel = 1; channel <= 16; ++channel) {
+    if (text == std::to_string(channel)) return true;
+  }
+  return false;
+}
+
+bool isAirRateText(const std::string& text) {
+  static const std::array<const char*, 6> kRates = {"2400", "4800", "10K", "20K", "50K", "100K"};
+  return isOneOf(text, kRates);
+}
+
+bool isSerialSpeedText(const std::string& text) {
+  static const std::array<const char*, 6> kSpeeds = {"1200", "2400",  "4800",
+                                                     "9600", "19200", "38400"};
+  return isOneOf(text, kSpeeds);
+}
+
+std::optional<std::string> channelCommand(const std::string& channelText) {
+  if (!isChannelText(channelText)) return std::nullopt;
+  return "XD:" + channelText + kLineEnd;
+}
+
+std::optional<std::string> airChannelCommand(const std::string& channelText) {
+  if (!isChannelText(channelText)) return std::nullopt;
+  return "YCXD:" + channelText + kLineEnd;
+}
+
+std::optional<std::string> airRateCommand(const std::string& rateText) {
+  if (!isAirRateText(rateText)) return std::nullopt;
+  return "KZSULV:" + rateText + kLineEnd;
+}
+
+std::optional<char> parityLetter(int selectedIndex, const std::string& displayedText) {
+  switch (selectedIndex) {
+    case 0:
+      return 'E';
+    case 1:
+      return 'O';
+    case 2:
+      return 'N';
+    case -1:
+      if (displayedText == "偶校验") return 'E';
+      if (displayedText == "奇校验") return 'O';
+      if (displayedText == "无校验") return 'N';
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> serialCommand(const std::string& speedText, std::optional<char> letter) {
+  if (!isSerialSpeedText(speedText) || !letter) return std::nullopt;
+  return "CKSULV:" + speedText + *letter + kLineEnd;
+}
+
+std::optional<char> powerCode(int itemIndex) {
+  switch (itemIndex) {
+    case 0:
+      return '8';
+    case 1:
+      return '5';
+    case 2:
+      return '1';
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> powerCommand(int itemIndex) {
+  const std::optional<char> code = powerCode(itemIndex);
+  if (!code) return std::nullopt;
+  return std::string("GL:") + *code + kLineEnd;
+}
+
+std::optional<std::string> airPowerCommand(int itemIndex) {
+  const std::optional<char> code = powerCode(itemIndex);
+  if (!code) return std::nullopt;
+  return std::string("YCGL:") + *code + kLineEnd;
+}
+
+}  // namespace protocol

@@ -1,0 +1,96 @@
+#include "serial/TraceBackend.h"
+
+namespace {
+
+QString parityName(Parity p) {
+  switch (p) {
+    case Parity::None: return "N";
+    case Parity::Odd: return "O";
+    case Parity::Even: return "E";
+    case Parity::Mark: return "M";
+    case Parity::Space: return "S";
+  }
+  return "?";
+}
+
+QString visible(const char* buf, int len) {
+  QString text;
+  for (int i = 0; i < len; ++i) {
+    const unsigned char c = static_cast<unsigned char>(buf[i]);
+    if (c == '\r')
+      text += "\\r";
+    else if (c == '\n')
+      text += "\\n";
+    else if (c == '\\')
+      text += "\\\\";
+    else if (c >= 0x20 && c < 0x7F)
+      text += QChar(c);
+    else
+      text += "\\x" + QString("%1").arg(c, 2, 16, QChar('0')).toUpper();
+  }
+  return text;
+}
+
+bool validPort(int port) { return port >= 1 && port <= 12; }
+
+}  // namespace
+
+bool TraceBackend::openFile(const QString& path, QString* error) {
+  file_.setFileName(path);
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    *error = file_.errorString();
+    return false;
+  }
+  out_.setDevice(&file_);
+  return true;
+}
+
+QString TraceBackend::settings(int port) const {
+  return validPort(port) && !lineText_[port].isEmpty() ? lineText_[port] : QString("-");
+}
+
+void TraceBackend::line(int port, const QString& what) {
+  if (!out_.device()) return;
+  out_ << QString("%1.%2")
+              .arg(clock_.elapsed() / 1000, 6)
+              .arg(clock_.elapsed() % 1000, 3, 10, QChar('0'))
+       << " COM" << port << " " << settings(port) << " " << what << "\n";
+  out_.flush();
+}
+
+int TraceBackend::open(int port) {
+  const int r = inner_.open(port);
+  line(port, QString("OPEN %1").arg(r));
+  return r;
+}
+
+int TraceBackend::close(int port) {
+  const int r = inner_.close(port);
+  line(port, QString("CLOSE %1").arg(r));
+  return r;
+}
+
+int TraceBackend::ioctl(int port, int speedCode, int mode) {
+  const int r = inner_.ioctl(port, speedCode, mode);
+  const auto config = lineConfigFor(speedCode, mode);
+  if (r == kSioOk && config && validPort(port))
+    lineText_[port] = QString("%1,%2,%3,%4")
+                          .arg(config->baudRate)
+                          .arg(parityName(config->parity))
+                          .arg(config->dataBits)
+                          .arg(config->stopBits);
+  line(port, QString("SET %1").arg(r));
+  return r;
+}
+
+int TraceBackend::write(int port, const char* buf, int len) {
+  const int r = inner_.write(port, buf, len);
+  line(port, QString("TX %1 %2").arg(r).arg(visible(buf, len > 0 ? len : 0)));
+  return r;
+}
+
+int TraceBackend::read(int port, char* buf, int len) {
+  const int r = inner_.read(port, buf, len);
+  if (r > 0) line(port, QString("RX %1").arg(visible(buf, r)));
+  return r;
+}
