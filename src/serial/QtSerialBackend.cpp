@@ -121,6 +121,12 @@ int QtSerialBackend::baud(int port, int speedCode) {
   return settled(*l->serial, l->serial->setBaudRate(*rate)) ? kSioOk : kSioSystemFail;
 }
 
+// Qt leaves PARODD set when switching from odd to no parity; harmless on a UART, but a
+// pseudo-terminal shows the flag to the other side, so pass through even parity first.
+static bool clearOddFlagForNoParity(QSerialPort& serial, Parity parity) {
+  return parity != Parity::None || serial.setParity(QSerialPort::EvenParity);
+}
+
 int QtSerialBackend::ioctl(int port, int speedCode, int mode) {
   Line* l = line(port);
   if (!l) return kSioBadPort;
@@ -134,6 +140,7 @@ int QtSerialBackend::ioctl(int port, int speedCode, int mode) {
       settled(serial, serial.setDataBits(static_cast<QSerialPort::DataBits>(config->dataBits))) &&
       settled(serial, serial.setStopBits(config->stopBits == 2 ? QSerialPort::TwoStop
                                                                : QSerialPort::OneStop)) &&
+      settled(serial, clearOddFlagForNoParity(serial, config->parity)) &&
       settled(serial, serial.setParity(qtParity(config->parity))) &&
       settled(serial, serial.setFlowControl(QSerialPort::NoFlowControl));
   return applied && !l->vanished ? kSioOk : kSioSystemFail;

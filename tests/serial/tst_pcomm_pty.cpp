@@ -172,6 +172,7 @@ TEST_F(PtySerial, IoctlSetsSpeedStopBitsAndOddParity) {
       {kB1200, kBits8 | kStop1 | kParityOdd, B1200, true, false},
       {kB2400, kBits7 | kStop2 | kParityEven, B2400, false, true},
       {kB4800, kBits8 | kStop2 | kParityOdd, B4800, true, true},
+      {kB4800, kBits8 | kStop1 | kParityNone, B4800, false, false},  // odd flag cleared
       {kB19200, kBits8 | kStop1 | kParityEven, B19200, false, false},
       {kB38400, kBits5 | kStop1 | kParityMark, B38400, true, false},
       {kB9600, kBits6 | kStop1 | kParitySpace, B9600, false, false},
