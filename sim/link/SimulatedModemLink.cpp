@@ -216,6 +216,11 @@ int SimulatedModemLink::iqueue(int port) {
   return static_cast<int>(input_.size());
 }
 
+void SimulatedModemLink::clearReceived() {
+  catchUp();
+  received_.clear();
+}
+
 const std::vector<SimulatedModemLink::Received>& SimulatedModemLink::received() const {
   catchUp();
   return received_;

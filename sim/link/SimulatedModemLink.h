@@ -78,6 +78,8 @@ class SimulatedModemLink : public SerialBackend {
   int iqueue(int port) override;
 
   const std::vector<Received>& received() const;
+  // Forgets what was received so far (after bringing the link up to now).
+  void clearReceived();
   void setDevicePresent(bool present);
   void unplug() { setDevicePresent(false); }
   // Bytes from the modem that arrive at the PC now, at the modem's line settings.

@@ -4,11 +4,16 @@ namespace {
 
 QString parityName(Parity p) {
   switch (p) {
-    case Parity::None: return "N";
-    case Parity::Odd: return "O";
-    case Parity::Even: return "E";
-    case Parity::Mark: return "M";
-    case Parity::Space: return "S";
+    case Parity::None:
+      return "N";
+    case Parity::Odd:
+      return "O";
+    case Parity::Even:
+      return "E";
+    case Parity::Mark:
+      return "M";
+    case Parity::Space:
+      return "S";
   }
   return "?";
 }
@@ -31,7 +36,9 @@ QString visible(const char* buf, int len) {
   return text;
 }
 
-bool validPort(int port) { return port >= 1 && port <= 12; }
+bool validPort(int port) {
+  return port >= 1 && port <= 12;
+}
 
 }  // namespace
 

@@ -30,4 +30,6 @@ void TStatusBar::setPanelText(int panel, const QString& text) {
   panels_[panel]->setAccessibleName(text);
 }
 
-QString TStatusBar::panelText(int panel) const { return panels_[panel]->text(); }
+QString TStatusBar::panelText(int panel) const {
+  return panels_[panel]->text();
+}

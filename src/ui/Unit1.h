@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/Platform.h"
 #include "serial/commfunction.h"
@@ -212,6 +214,13 @@ class TForm1 : public QMainWindow {
   void connectHandlers();
   void createTimers();
 
+  // Effects of the replies that do more than select an item.
+  void acknowledge();
+  void writeCompleted();
+  void detectionAnswered();
+  void serialSettingsAnswered(const std::string& speed, std::optional<char> parity);
+  // Resets the scan state for an operation that first finds the modem.
+  void prepareScan(const QString& action);
   // Starts an operation that first finds the modem; false when the first probe failed.
   bool startScan(const QString& action, int mode);
   // Shows an interpreter box under the box guard.
@@ -221,6 +230,11 @@ class TForm1 : public QMainWindow {
   // Sends a command and reports it in panel 2; a failure also shows failureBox.
   bool sendAndReport(const QByteArray& command, const QString& progress, const QString& failure,
                      const QString& failureBox);
+  // Sends a write step's setting, or reports the step failed when there is no valid one.
+  void sendSetting(const std::optional<std::string>& command, const char* progress,
+                   const char* failure);
+  // One send of a broadcast; on failure ends it and reports; false then.
+  bool broadcast(const std::optional<std::string>& command, Timer& repeat);
   // A refusal: the warning box with the guard text.
   void refuse(const QString& text);
 

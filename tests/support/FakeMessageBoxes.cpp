@@ -6,9 +6,12 @@
 
 const char* boxKindName(BoxKind kind) {
   switch (kind) {
-    case BoxKind::Warning: return "warning";
-    case BoxKind::Error: return "error";
-    case BoxKind::Information: return "information";
+    case BoxKind::Warning:
+      return "warning";
+    case BoxKind::Error:
+      return "error";
+    case BoxKind::Information:
+      return "information";
   }
   return "?";
 }

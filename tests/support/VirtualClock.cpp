@@ -54,7 +54,9 @@ VirtualClock::~VirtualClock() {
   for (VirtualTimer* t : timers_) t->detach();
 }
 
-std::unique_ptr<Timer> VirtualClock::createTimer() { return std::make_unique<VirtualTimer>(*this); }
+std::unique_ptr<Timer> VirtualClock::createTimer() {
+  return std::make_unique<VirtualTimer>(*this);
+}
 
 VirtualClock::VirtualTimer* VirtualClock::nextDue(int64_t limit) const {
   VirtualTimer* best = nullptr;
@@ -66,7 +68,9 @@ VirtualClock::VirtualTimer* VirtualClock::nextDue(int64_t limit) const {
   return best;
 }
 
-void VirtualClock::advance(int64_t ms) { advanceTo(now_ + ms); }
+void VirtualClock::advance(int64_t ms) {
+  advanceTo(now_ + ms);
+}
 
 void VirtualClock::advanceTo(int64_t t) {
   if (t < now_) throw std::logic_error("the virtual clock cannot go back");

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ModemEngine.h"
+#include "link/SimulatedModemLink.h"
+#include "platform/Platform.h"
+#include "serial/GlobleVar.h"
+#include "serial/PComm.h"
+#include "support/FakeMessageBoxes.h"
+#include "support/FakeShellOpener.h"
+#include "support/QtPrinters.h"
+#include "support/VirtualClock.h"
+#include "ui/OperationState.h"
+#include "ui/Portset.h"
+#include "ui/Unit1.h"
+
+// The main window and its port dialog on the virtual clock, with the simulated modem
+// attached to COM1 in-process. The window is created at time 0 and COM1 opened at 9600 8N1.
+class RadioFixture : public ::testing::Test {
+ protected:
+  explicit RadioFixture(sim::ModemSettings settings = {}) : modem(settings) {}
+
+  void SetUp() override {
+    resetLineSettings();
+    resetOperationState();
+    sio_set_backend(&link);
+    form = std::make_unique<TForm1>(platform);
+    dialog = std::make_unique<TfrmPortSet>(platform, *form);
+    form->setPortDialog(dialog.get());
+  }
+
+  void TearDown() override {
+    EXPECT_EQ(boxes.outstanding(), 0) << "expected boxes that never opened";
+    dialog.reset();
+    form.reset();
+    sio_set_backend(nullptr);
+  }
+
+  QString panel(int i) const { return form->StatusBar1->panelText(i); }
+
+  // The commands the modem's wire carried, in order.
+  std::vector<std::string> sent() const {
+    std::vector<std::string> out;
+    for (const auto& r : link.received()) out.push_back(r.bytes);
+    return out;
+  }
+  // Only the commands the modem heard at its own line settings.
+  std::vector<std::string> heard() const {
+    std::vector<std::string> out;
+    for (const auto& r : link.received())
+      if (r.heard) out.push_back(r.bytes);
+    return out;
+  }
+
+  // When a received command left the PC: its last byte's arrival less its time on the wire.
+  static int64_t sentAt(const sim::SimulatedModemLink::Received& r) {
+    const int64_t bits = int64_t(r.bytes.size()) * bitsPerCharacter(r.line);
+    return r.at - (bits * 1000 + r.line.baudRate - 1) / r.line.baudRate;
+  }
+
+  // The commands on the wire with the times they left the PC.
+  std::vector<std::pair<std::string, int64_t>> wire() const {
+    std::vector<std::pair<std::string, int64_t>> out;
+    for (const auto& r : link.received()) out.push_back({r.bytes, sentAt(r)});
+    return out;
+  }
+
+  void expectWarning(const char* text, int64_t holdMs = 0) {
+    boxes.expect(BoxKind::Warning, QString::fromUtf8(text), holdMs);
+  }
+  void expectInformation(const char* text, int64_t holdMs = 0) {
+    boxes.expect(BoxKind::Information, QString::fromUtf8(text), holdMs);
+  }
+
+  VirtualClock clock;
+  FakeMessageBoxes boxes{clock};
+  FakeShellOpener shell;
+  Platform platform{clock, boxes, shell};
+  sim::ModemEngine modem;
+  sim::SimulatedModemLink link{[this] { return clock.now(); }, modem};
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TfrmPortSet> dialog;
+};
+
+inline QString u8(const char* s) {
+  return QString::fromUtf8(s);
+}

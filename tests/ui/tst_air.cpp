@@ -1,0 +1,167 @@
+#include "RadioFixture.h"
+
+namespace {
+
+class AirSettings : public RadioFixture {};
+
+TEST_F(AirSettings, OverTheAirFeatureSwitchesOnAndOff) {
+  struct Case {
+    void (TForm1::*press)();
+    const char* command;
+    const char* sending;
+    const char* done;
+    bool on;
+  };
+  const Case cases[] = {
+      {&TForm1::SpeedButton26Click, "OASON\r\n", "开启空中设置功能......", "空中设置功能开启成功!",
+       true},
+      {&TForm1::SpeedButton27Click, "OASOFF\r\n", "关闭空中设置功能......", "空中设置功能关闭成功!",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    link.clearReceived();
+    const int64_t start = clock.now();
+    (form.get()->*c.press)();
+    EXPECT_EQ(WorkMode, mdOasSwitch);
+    clock.advanceTo(start + 1601);
+    EXPECT_EQ(panel(2), u8(c.sending));
+    EXPECT_EQ(WorkMode, mdIdle);
+    expectInformation(c.done);
+    clock.advance(1000);
+    EXPECT_EQ(heard(), (std::vector<std::string>{"%^CTS\r\n", c.command}));
+    EXPECT_EQ(panel(2), u8(c.done));
+    EXPECT_EQ(modem.settings().oasOn, c.on);
+  }
+}
+
+TEST_F(AirSettings, SwitchingWithThePortClosedNeverSendsTheCommand) {
+  dialog->SpeedButton2Click();
+  expectWarning("此端口先前还未打开！");
+  form->SpeedButton26Click();
+  EXPECT_EQ(panel(2), u8("检测出错，可能是串口未打开或打开出错！"));
+  EXPECT_EQ(WorkMode, mdIdle);
+  clock.advance(3000);
+  EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(AirSettings, ChannelBroadcastRepeatsFollowsTheListAndStopSetsTheLocalChannel) {
+  form->ComboBox5->setCurrentIndex(15);  // "16"
+  clock.advanceTo(1100);                 // after Timer3's start-up tick
+  form->SpeedButton2Click();
+  EXPECT_EQ(WorkMode, mdAirChannel);
+  EXPECT_EQ(panel(2), u8("信道与频率空中设置......"));
+  EXPECT_EQ(AirCmd, "YCXD:16\r\n");
+  clock.advanceTo(3500);
+  form->ComboBox5->setCurrentIndex(2);  // "3", goes out from the next repeat
+  clock.advanceTo(4500);
+  form->SpeedButton23Click();  // stop: one probe, then the local channel 800 ms later
+  EXPECT_EQ(WorkMode, mdWrite);
+  EXPECT_EQ(PendingAction, kActionAirWriteChannel);
+  expectWarning("请先启动信道与频率空中设置!");
+  form->SpeedButton23Click();  // pressed again during the local step
+  expectInformation("信道与频率本地设置成功!");
+  clock.advanceTo(7000);
+  EXPECT_EQ(wire(), (std::vector<std::pair<std::string, int64_t>>{{"YCXD:16\r\n", 1100},
+                                                                  {"YCXD:16\r\n", 2100},
+                                                                  {"YCXD:16\r\n", 3100},
+                                                                  {"YCXD:3\r\n", 4100},
+                                                                  {"%^CTS\r\n", 4500},
+                                                                  {"XD:3\r\n", 5300}}));
+  EXPECT_EQ(WorkMode, mdIdle);
+  EXPECT_EQ(modem.settings().channel, 3);
+  EXPECT_EQ(panel(2), u8("信道与频率本地设置成功!"));
+}
+
+TEST_F(AirSettings, BroadcastsChangeRemoteModemsThatListenOnTheSendersChannel) {
+  auto& remotes = modem.remotes();
+  ASSERT_GE(remotes.size(), 2u);
+  remotes[0].channel = 1;
+  remotes[0].oasOn = true;
+  remotes[1].channel = 1;
+  remotes[1].oasOn = false;
+  form->ComboBox5->setCurrentIndex(4);
+  form->SpeedButton2Click();
+  clock.advance(100);
+  EXPECT_EQ(remotes[0].channel, 5);
+  EXPECT_EQ(remotes[1].channel, 1);
+}
+
+TEST_F(AirSettings, PowerBroadcastRepeatsUntilStoppedAndTheStopSendsNothing) {
+  clock.advanceTo(1500);
+  form->ComboBox9->setCurrentIndex(1);
+  form->SpeedButton18Click();
+  EXPECT_EQ(WorkMode, mdAirPower);
+  EXPECT_EQ(panel(2), u8("发射功率空中设置......"));
+  clock.advanceTo(2700);
+  form->ComboBox9->setCurrentIndex(2);
+  clock.advanceTo(3700);
+  form->SpeedButton19Click();
+  EXPECT_EQ(panel(2), u8("发射功率空中设置停止"));
+  EXPECT_EQ(WorkMode, mdIdle);
+  clock.advance(3000);
+  EXPECT_EQ(wire(), (std::vector<std::pair<std::string, int64_t>>{
+                        {"YCGL:5\r\n", 1500}, {"YCGL:5\r\n", 2500}, {"YCGL:1\r\n", 3500}}));
+  expectWarning("请先启动发射功率空中设置!");
+  form->SpeedButton19Click();
+}
+
+TEST_F(AirSettings, TimerThreeTicksOnceAtStartUpAndSendsNothing) {
+  EXPECT_TRUE(form->Timer3->enabled());
+  clock.advanceTo(1000);
+  EXPECT_FALSE(form->Timer3->enabled());
+  EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(AirSettings, APowerBroadcastStartedBeforeTimerThreesFirstTickRepeatsSooner) {
+  clock.advanceTo(400);
+  form->SpeedButton18Click();
+  clock.advanceTo(2100);
+  EXPECT_EQ(wire(), (std::vector<std::pair<std::string, int64_t>>{
+                        {"YCGL:8\r\n", 400}, {"YCGL:8\r\n", 1000}, {"YCGL:8\r\n", 2000}}));
+}
+
+TEST_F(AirSettings, AFailedRepeatEndsTheBroadcast) {
+  struct Case {
+    void (TForm1::*start)();
+    void (TForm1::*stop)();
+    Timer* repeat;
+    const char* notRunning;
+  };
+  const Case cases[] = {
+      {&TForm1::SpeedButton2Click, &TForm1::SpeedButton23Click, form->Timer6.get(),
+       "请先启动信道与频率空中设置!"},
+      {&TForm1::SpeedButton18Click, &TForm1::SpeedButton19Click, form->Timer3.get(),
+       "请先启动发射功率空中设置!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notRunning);
+    link.setDevicePresent(true);
+    ASSERT_EQ(sio_open(1), kSioOk);
+    ASSERT_TRUE(form->commFun().SetPortParams(1, kB9600, kBits8, kStop1, kParityNone));
+    const int64_t start = (clock.now() / 1000 + 1) * 1000 + 100;
+    clock.advanceTo(start);
+    (form.get()->*c.start)();
+    clock.advanceTo(start + 400);
+    link.unplug();
+    expectWarning("设置失败!");
+    clock.advanceTo(start + 1000);
+    EXPECT_EQ(WorkMode, mdIdle);
+    EXPECT_FALSE(c.repeat->enabled());
+    EXPECT_EQ(panel(2), u8("空中设置失败!"));
+    expectWarning(c.notRunning);
+    (form.get()->*c.stop)();
+  }
+}
+
+TEST_F(AirSettings, AFailedFirstBroadcastLeavesTheModeIdle) {
+  dialog->SpeedButton2Click();
+  expectWarning("发送信息用到的端口先前还未打开！");
+  expectWarning("设置失败!");
+  form->SpeedButton2Click();
+  EXPECT_EQ(WorkMode, mdIdle);
+  EXPECT_FALSE(form->Timer6->enabled());
+  EXPECT_EQ(panel(2), u8("空中设置失败!"));
+}
+
+}  // namespace

@@ -1,0 +1,474 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <algorithm>
+#include <memory>
+
+#include "serial/GlobleVar.h"
+#include "support/FakeMessageBoxes.h"
+#include "support/FakeShellOpener.h"
+#include "support/VirtualClock.h"
+#include "ui/FakeSerial.h"
+#include "ui/OperationState.h"
+#include "ui/Portset.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+const char* const kOpenNoPort = "打开此端口失败，\r\n无此端口或端口已作它用！";
+const char* const kOpenHardware = "打开此端口失败，端口硬件故障！";
+const char* const kWin32Failed = "调用Win32函数失败！";
+const char* const kOpenFailed = "打开端口失败！";
+const char* const kCloseFailed = "关闭端口失败！";
+const char* const kDefaultPanel = "9600,NONE(无校验)8,1";
+
+struct GlobalsAtStart {
+  GlobalsAtStart() {
+    resetLineSettings();
+    resetOperationState();
+  }
+};
+
+class PortDialogTest : public ::testing::Test {
+ protected:
+  PortDialogTest() : boxes(clock), platform{clock, boxes, shell}, form(platform) {}
+  ~PortDialogTest() override {
+    EXPECT_EQ(boxes.outstanding(), 0) << "an expected box never opened";
+  }
+
+  // The dialog's creation is the start-up Open: script the port and the boxes first.
+  TfrmPortSet& create(const QMap<int, QString>& devices = {}) {
+    dialog = std::make_unique<TfrmPortSet>(platform, form, devices);
+    form.setPortDialog(dialog.get());
+    return *dialog;
+  }
+  // Starts with COM1 open and clears the record of the start-up calls.
+  TfrmPortSet& createWithCom1Open() {
+    create();
+    serial.log.clear();
+    return *dialog;
+  }
+
+  // The user's pick in a list: the list selects the item, then reports the activation.
+  static void pick(QComboBox* list, const QString& text) {
+    const int index = list->findText(text, Qt::MatchFixedString);
+    ASSERT_GE(index, 0) << text.toStdString();
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+  }
+
+  void expectBoxes(const std::vector<const char*>& texts) {
+    for (const char* text : texts) boxes.expect(BoxKind::Warning, QString::fromUtf8(text));
+  }
+
+  QString panel1() const { return form.StatusBar1->panelText(1); }
+  std::vector<int> openFlags() const { return {std::begin(PortOpened), std::end(PortOpened)}; }
+  static std::vector<int> flagsFor(std::initializer_list<int> openPorts) {
+    std::vector<int> flags(12, 0);
+    for (int port : openPorts) flags[port - 1] = 1;
+    return flags;
+  }
+  void expectButtons(bool openEnabled, bool closeEnabled) const {
+    EXPECT_EQ(dialog->SpeedButton1->isEnabled(), openEnabled) << "Open";
+    EXPECT_EQ(dialog->SpeedButton2->isEnabled(), closeEnabled) << "Close";
+  }
+
+  GlobalsAtStart globals;
+  VirtualClock clock;
+  FakeMessageBoxes boxes;
+  FakeShellOpener shell;
+  Platform platform;
+  FakeSerial serial;
+  TForm1 form;
+  std::unique_ptr<TfrmPortSet> dialog;
+};
+
+TEST_F(PortDialogTest, StartOpensCom1At9600EightNoneOne) {
+  create();
+  EXPECT_EQ(serial.log, (Log{"open 1", "baud 1 12", "ioctl 1 12 3"}));
+  EXPECT_EQ(panel1(), kDefaultPanel);
+  expectButtons(false, true);
+  EXPECT_EQ(openFlags(), flagsFor({1}));
+  EXPECT_EQ(PortNo, 1);
+  EXPECT_EQ(BaudCode, 12);
+  EXPECT_EQ(ParityCode, 0);
+  EXPECT_EQ(DataBitsCode, 3);
+  EXPECT_EQ(StopBitsCode, 0);
+  EXPECT_FALSE(dialog->isVisible());
+
+  const QComboBox* lists[] = {dialog->ComboBox1, dialog->ComboBox2, dialog->ComboBox3,
+                              dialog->ComboBox4, dialog->ComboBox5, dialog->ComboBox6};
+  QStringList selected;
+  for (const QComboBox* list : lists) selected << list->currentText();
+  EXPECT_EQ(selected, (QStringList{"COM1", "9600", "NONE(无校验)", "8", "1", "1"}));
+}
+
+struct StartFailure {
+  int openCode;
+  std::vector<const char*> boxes;
+};
+
+class StartupOpenFailure : public PortDialogTest,
+                           public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(StartupOpenFailure, ShowsTheBoxesAndLeavesButtonsFlagsAndPanelAlone) {
+  serial.openResult[1] = GetParam().openCode;
+  expectBoxes(GetParam().boxes);
+  create();
+  EXPECT_EQ(boxes.shown().size(), GetParam().boxes.size());
+  EXPECT_EQ(serial.log, Log{"open 1"});
+  expectButtons(true, true);
+  EXPECT_EQ(panel1(), "");
+  EXPECT_EQ(openFlags(), flagsFor({}));
+  EXPECT_EQ(PortNo, 1);
+  EXPECT_EQ(BaudCode, 12);
+  EXPECT_EQ(DataBitsCode, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenCodes, StartupOpenFailure,
+                         ::testing::Values(StartFailure{kSioOpenFail, {kOpenNoPort, kOpenFailed}},
+                                           StartFailure{kSioSystemFail,
+                                                        {kWin32Failed, kOpenFailed}},
+                                           StartFailure{kSioBadPort, {kOpenHardware, kOpenFailed}},
+                                           StartFailure{-3, {kOpenFailed}}));
+
+TEST_F(PortDialogTest, ConfigureFailureDuringOpenStillCompletesTheOpen) {
+  serial.baudResult[1] = kSioBadPort;
+  expectBoxes({"此端口先前还未打开！"});
+  create();
+  EXPECT_EQ(serial.log, (Log{"open 1", "baud 1 12"}));
+  expectButtons(false, true);
+  EXPECT_EQ(openFlags(), flagsFor({1}));
+  EXPECT_EQ(panel1(), kDefaultPanel);
+}
+
+TEST_F(PortDialogTest, OpenPassesTheChosenFramingAndShowsItInPanel1) {
+  const struct {
+    const char* speed;
+    const char* parity;
+    const char* dataBits;
+    const char* startBits;
+    const char* stopBits;
+    int speedCode, dataBitsCode, stopBitsCode, parityCode;
+    const char* panel;
+  } cases[] = {
+      {"9600", "EVEN(偶校验)", "7", "1", "1", 12, 2, 0, 24, "9600,EVEN(偶校验)7,1"},
+      {"1200", "ODD(奇校验)", "5", "1", "2", 7, 0, 4, 8, "1200,ODD(奇校验)5,1"},
+      {"38400", "NONE(无校验)", "6", "2", "2", 14, 1, 4, 0, "38400,NONE(无校验)6,2"},
+      {"19200", "NONE(无校验)", "8", "2", "1", 13, 3, 0, 0, "19200,NONE(无校验)8,2"},
+  };
+  createWithCom1Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.panel);
+    dialog->SpeedButton2Click();
+    serial.log.clear();
+    pick(dialog->ComboBox2, c.speed);
+    pick(dialog->ComboBox3, c.parity);
+    pick(dialog->ComboBox4, c.dataBits);
+    pick(dialog->ComboBox5, c.startBits);
+    pick(dialog->ComboBox6, c.stopBits);
+    dialog->SpeedButton1Click();
+    const int mode = c.dataBitsCode | c.stopBitsCode | c.parityCode;
+    EXPECT_EQ(serial.log,
+              (Log{"open 1", "baud 1 " + std::to_string(c.speedCode),
+                   "ioctl 1 " + std::to_string(c.speedCode) + " " + std::to_string(mode)}));
+    EXPECT_EQ(BaudCode, c.speedCode);
+    EXPECT_EQ(DataBitsCode, c.dataBitsCode);
+    EXPECT_EQ(StopBitsCode, c.stopBitsCode);
+    EXPECT_EQ(ParityCode, c.parityCode);
+    EXPECT_EQ(panel1(), QString::fromUtf8(c.panel));
+  }
+}
+
+TEST_F(PortDialogTest, StopBitsOneAndAHalfKeepTheHeldCode) {
+  createWithCom1Open();
+  const struct {
+    const char* stopBits;
+    int heldCode;
+  } cases[] = {{"1.5", 0}, {"2", 4}, {"1.5", 4}, {"1", 0}, {"1.5", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stopBits) + " after code " + std::to_string(StopBitsCode));
+    dialog->SpeedButton2Click();
+    serial.log.clear();
+    pick(dialog->ComboBox6, c.stopBits);
+    dialog->SpeedButton1Click();
+    EXPECT_EQ(StopBitsCode, c.heldCode);
+    EXPECT_EQ(serial.log.back(), "ioctl 1 12 " + std::to_string(3 | c.heldCode));
+  }
+}
+
+TEST_F(PortDialogTest, OpeningAnotherPortOpensItBeforeClosingTheEarlierOne) {
+  createWithCom1Open();
+  dialog->show();
+  pick(dialog->ComboBox1, "COM2");
+  expectButtons(true, false);
+  dialog->SpeedButton1->click();
+  EXPECT_EQ(serial.log, (Log{"open 2", "baud 2 12", "ioctl 2 12 3", "close 1"}));
+  EXPECT_EQ(openFlags(), flagsFor({2}));
+  EXPECT_EQ(PortNo, 2);
+  expectButtons(false, true);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(panel1(), kDefaultPanel);
+}
+
+struct CloseFailure {
+  int closeCode;
+  std::vector<const char*> boxes;
+};
+
+class EarlierPortCloseFailure : public PortDialogTest,
+                                public ::testing::WithParamInterface<CloseFailure> {};
+
+TEST_P(EarlierPortCloseFailure, KeepsItsFlagWithoutABoxOfItsOwn) {
+  createWithCom1Open();
+  serial.closeResult[1] = GetParam().closeCode;
+  expectBoxes(GetParam().boxes);
+  pick(dialog->ComboBox1, "COM2");
+  dialog->SpeedButton1Click();
+  EXPECT_EQ(boxes.shown().size(), GetParam().boxes.size());
+  EXPECT_EQ(serial.log, (Log{"open 2", "baud 2 12", "ioctl 2 12 3", "close 1"}));
+  EXPECT_EQ(openFlags(), flagsFor({1, 2}));
+  EXPECT_EQ(PortNo, 2);
+  expectButtons(false, true);
+  EXPECT_EQ(panel1(), kDefaultPanel);
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseCodes, EarlierPortCloseFailure,
+                         ::testing::Values(CloseFailure{kSioBadPort, {}},
+                                           CloseFailure{kSioSystemFail, {kWin32Failed}}));
+
+TEST_F(PortDialogTest, FailedOpenOfAnotherPortKeepsTheEarlierOneButNamesTheNewOne) {
+  createWithCom1Open();
+  dialog->show();
+  serial.openResult[2] = kSioOpenFail;
+  pick(dialog->ComboBox1, "COM2");
+  pick(dialog->ComboBox2, "19200");
+  expectBoxes({kOpenNoPort, kOpenFailed});
+  dialog->SpeedButton1Click();
+  EXPECT_EQ(serial.log, Log{"open 2"});
+  EXPECT_EQ(PortNo, 2);
+  EXPECT_EQ(BaudCode, 13);
+  EXPECT_EQ(openFlags(), flagsFor({1}));
+  EXPECT_TRUE(serial.isOpen(1));
+  expectButtons(true, false);
+  EXPECT_EQ(panel1(), "19200,NONE(无校验)8,1");
+  EXPECT_TRUE(dialog->isVisible());
+  dialog->hide();
+}
+
+TEST_F(PortDialogTest, PickingAPortShowsWhetherTheDialogHasItOpen) {
+  createWithCom1Open();
+  const struct {
+    const char* port;
+    bool openEnabled;
+  } cases[] = {{"COM5", true}, {"COM1", false}, {"COM12", true}, {"COM1", false}};
+  for (const auto& c : cases) {
+    pick(dialog->ComboBox1, c.port);
+    SCOPED_TRACE(c.port);
+    expectButtons(c.openEnabled, !c.openEnabled);
+  }
+  EXPECT_TRUE(serial.log.empty());
+}
+
+TEST_F(PortDialogTest, PickingASpeedOrParityShowsTheSettingsWithoutTouchingThePort) {
+  createWithCom1Open();
+  const struct {
+    QComboBox* list;
+    const char* item;
+    const char* panel;
+  } picks[] = {
+      {dialog->ComboBox2, "19200", "19200,NONE(无校验)8,1"},
+      {dialog->ComboBox3, "ODD(奇校验)", "19200,ODD(奇校验)8,1"},
+      {dialog->ComboBox4, "7", "19200,ODD(奇校验)8,1"},
+      {dialog->ComboBox5, "2", "19200,ODD(奇校验)8,1"},
+      {dialog->ComboBox6, "2", "19200,ODD(奇校验)8,1"},
+      {dialog->ComboBox3, "EVEN(偶校验)", "19200,EVEN(偶校验)7,2"},
+  };
+  for (const auto& p : picks) {
+    pick(p.list, QString::fromUtf8(p.item));
+    EXPECT_EQ(panel1(), QString::fromUtf8(p.panel)) << p.item;
+  }
+  EXPECT_TRUE(serial.log.empty());
+  EXPECT_EQ(BaudCode, 12);
+  EXPECT_EQ(ParityCode, 0);
+  EXPECT_EQ(dialog->LineSettingsText(), "19200,EVEN(偶校验)7,2");
+
+  dialog->ComboBox2->setCurrentIndex(0);
+  EXPECT_EQ(panel1(), "19200,EVEN(偶校验)7,2") << "a selection from code writes nothing";
+}
+
+TEST_F(PortDialogTest, OpenWithoutAValidPortOrSpeedStopsBeforeThePort) {
+  createWithCom1Open();
+  dialog->ComboBox1->setCurrentIndex(2);
+  dialog->ComboBox2->setCurrentIndex(-1);
+  expectBoxes({"波特率的选项超过可选范围！"});
+  dialog->SpeedButton1Click();
+  EXPECT_EQ(PortNo, 3);
+  EXPECT_EQ(BaudCode, 12);
+
+  dialog->ComboBox1->setCurrentIndex(-1);
+  dialog->ComboBox2->setCurrentIndex(0);
+  expectBoxes({"端口的选项超过可选范围！"});
+  dialog->SpeedButton1Click();
+  EXPECT_EQ(PortNo, 3);
+  EXPECT_EQ(BaudCode, 12);
+
+  EXPECT_TRUE(serial.log.empty());
+  EXPECT_EQ(openFlags(), flagsFor({1}));
+  expectButtons(false, true);
+  EXPECT_EQ(panel1(), kDefaultPanel);
+}
+
+TEST_F(PortDialogTest, CloseClosesThePortAndLaterSendsFail) {
+  createWithCom1Open();
+  dialog->show();
+  dialog->SpeedButton2->click();
+  EXPECT_EQ(serial.log, Log{"close 1"});
+  expectButtons(true, false);
+  EXPECT_EQ(openFlags(), flagsFor({}));
+  EXPECT_EQ(PortNo, 1);
+  EXPECT_EQ(BaudCode, 12);
+  EXPECT_TRUE(dialog->isVisible());
+  dialog->hide();
+
+  boxes.expect(BoxKind::Warning, "发送信息用到的端口先前还未打开！");
+  EXPECT_FALSE(form.commFun().SendString(PortNo, "XD\r\n", 4));
+}
+
+TEST_F(PortDialogTest, FailedCloseShowsItsBoxAndChangesNothing) {
+  const struct {
+    int closeCode;
+    std::vector<const char*> boxes;
+  } cases[] = {{kSioSystemFail, {kWin32Failed, kCloseFailed}}, {kSioBadPort, {kCloseFailed}}};
+  createWithCom1Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.closeCode);
+    serial.closeResult[1] = c.closeCode;
+    expectBoxes(c.boxes);
+    dialog->SpeedButton2Click();
+    EXPECT_EQ(boxes.outstanding(), 0);
+    expectButtons(false, true);
+    EXPECT_EQ(openFlags(), flagsFor({1}));
+  }
+}
+
+TEST_F(PortDialogTest, CloseActsOnThePickedPortWhoseFlagIsSet) {
+  createWithCom1Open();
+  serial.closeResult[1] = kSioBadPort;
+  pick(dialog->ComboBox1, "COM2");
+  dialog->SpeedButton1Click();
+  ASSERT_EQ(openFlags(), flagsFor({1, 2}));
+  serial.closeResult.clear();
+  serial.log.clear();
+
+  pick(dialog->ComboBox1, "COM1");
+  expectButtons(false, true);
+  dialog->SpeedButton2Click();
+  EXPECT_EQ(serial.log, Log{"close 1"});
+  EXPECT_EQ(openFlags(), flagsFor({2}));
+  EXPECT_TRUE(serial.isOpen(2));
+  EXPECT_EQ(PortNo, 2);
+}
+
+TEST_F(PortDialogTest, CancelKeepsTheSelectionsForTheNextOpen) {
+  createWithCom1Open();
+  dialog->show();
+  pick(dialog->ComboBox1, "COM2");
+  pick(dialog->ComboBox2, "19200");
+  pick(dialog->ComboBox3, "ODD(奇校验)");
+  dialog->SpeedButton3->click();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  EXPECT_TRUE(serial.log.empty());
+  EXPECT_EQ(PortNo, 1);
+  EXPECT_EQ(BaudCode, 12);
+  EXPECT_EQ(panel1(), "19200,ODD(奇校验)8,1");
+
+  dialog->show();
+  EXPECT_EQ(dialog->ComboBox1->currentText(), "COM2");
+  EXPECT_EQ(dialog->ComboBox2->currentText(), "19200");
+  dialog->SpeedButton1->click();
+  EXPECT_EQ(serial.log, (Log{"open 2", "baud 2 13", "ioctl 2 13 11", "close 1"}));
+}
+
+TEST_F(PortDialogTest, DialogHasItsCaptionSizeControlsAndItems) {
+  createWithCom1Open();
+  EXPECT_EQ(dialog->windowTitle(), "串口设置");
+  EXPECT_EQ(dialog->size(), QSize(279, 229));
+  EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+
+  QStringList ports;
+  for (int n = 1; n <= 12; ++n) ports << QString("COM%1").arg(n);
+  const struct {
+    QComboBox* list;
+    QRect geometry;
+    QStringList items;
+  } lists[] = {
+      {dialog->ComboBox1, {93, 13, 121, 20}, ports},
+      {dialog->ComboBox2, {93, 40, 121, 20}, {"1200", "2400", "4800", "9600", "19200", "38400"}},
+      {dialog->ComboBox3, {93, 67, 121, 20}, {"EVEN(偶校验)", "ODD(奇校验)", "NONE(无校验)"}},
+      {dialog->ComboBox4, {93, 93, 121, 20}, {"8", "7", "5", "6"}},
+      {dialog->ComboBox5, {93, 118, 121, 20}, {"1", "2"}},
+      {dialog->ComboBox6, {93, 144, 121, 20}, {"1", "1.5", "2"}},
+  };
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.list->objectName().toStdString());
+    EXPECT_EQ(l.list->geometry(), l.geometry);
+    QStringList items;
+    for (int i = 0; i < l.list->count(); ++i) items << l.list->itemText(i);
+    EXPECT_EQ(items, l.items);
+    EXPECT_FALSE(l.list->isEditable());
+  }
+
+  const struct {
+    QLabel* label;
+    QPoint at;
+    const char* text;
+  } labels[] = {{dialog->Label1, {45, 16}, "串口"},    {dialog->Label2, {45, 44}, "波特率"},
+                {dialog->Label3, {45, 72}, "校验"},    {dialog->Label4, {45, 98}, "数据位"},
+                {dialog->Label5, {45, 121}, "起始位"}, {dialog->Label6, {45, 148}, "停止位"}};
+  for (const auto& l : labels) {
+    EXPECT_EQ(l.label->pos(), l.at) << l.text;
+    EXPECT_EQ(l.label->text(), QString::fromUtf8(l.text));
+  }
+
+  const struct {
+    QPushButton* button;
+    QRect geometry;
+    const char* caption;
+  } buttons[] = {{dialog->SpeedButton1, {36, 185, 57, 27}, "打开"},
+                 {dialog->SpeedButton2, {106, 185, 57, 27}, "关闭"},
+                 {dialog->SpeedButton3, {179, 185, 57, 28}, "取消"}};
+  for (const auto& b : buttons) {
+    EXPECT_EQ(b.button->geometry(), b.geometry) << b.caption;
+    EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
+  }
+}
+
+TEST_F(PortDialogTest, EachPortShowsTheDeviceItStandsFor) {
+  create({{1, "/dev/pts/7"}, {3, "/dev/ttyUSB0"}});
+  const auto* label = dialog->findChild<QLabel*>("DeviceLabel");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(dialog->ComboBox1->itemText(0), "COM1");
+  EXPECT_EQ(dialog->ComboBox1->itemData(0, Qt::ToolTipRole).toString(), "/dev/pts/7");
+  EXPECT_EQ(dialog->ComboBox1->itemData(1, Qt::ToolTipRole).toString(), "未连接设备");
+  EXPECT_EQ(dialog->ComboBox1->itemData(2, Qt::ToolTipRole).toString(), "/dev/ttyUSB0");
+  EXPECT_TRUE(label->text().contains("/dev/pts/7"));
+
+  const struct {
+    int index;
+    const char* shown;
+  } cases[] = {{2, "/dev/ttyUSB0"}, {1, "未连接设备"}, {0, "/dev/pts/7"}};
+  for (const auto& c : cases) {
+    dialog->ComboBox1->setCurrentIndex(c.index);
+    EXPECT_TRUE(label->text().contains(QString::fromUtf8(c.shown))) << label->text().toStdString();
+  }
+}
+
+}  // namespace
