@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test.
+# Installs what is needed, builds, and runs every test: the unit and behaviour suite, the
+# same suite under AddressSanitizer and UndefinedBehaviorSanitizer, short fuzzing runs, and
+# the end-to-end tests of the real program.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" \
+  clang libclang-rt-14-dev llvm \
+  xvfb xauth xdotool imagemagick at-spi2-core python3-pyatspi dbus-x11 dbus
+
 "$root/scripts/build.sh"
-cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 300
+(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 300)
+
+for stage in test-sanitizers.sh test-fuzz.sh test-e2e.sh; do
+  if [ -x "$root/scripts/$stage" ]; then
+    echo "== $stage"
+    "$root/scripts/$stage"
+  fi
+done
