@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots under Xvfb with the Chinese font Debian ships
+# (fonts-wqy-zenhei): the main window, the port dialog and a read in progress, all against
+# the demo modem. Writes docs/main-window.png, docs/port-dialog.png and
+# docs/read-in-progress.png. Build first (scripts/build.sh).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+export BUILD_DIR="${BUILD_DIR:-$root/build}"
+export PYTHONDONTWRITEBYTECODE=1
+"$root/scripts/install-deps.sh" xvfb xauth xdotool imagemagick at-spi2-core python3-pyatspi \
+  dbus-x11 dbus fonts-wqy-zenhei
+mkdir -p "$root/docs"
+
+driver="$(mktemp --suffix=.py)"
+trap 'rm -f "$driver"' EXIT
+cat >"$driver" <<'PY'
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.environ["DRAVLIN_ROOT"], "tests", "e2e"))
+import harness  # noqa: E402
+
+docs = os.path.join(os.environ["DRAVLIN_ROOT"], "docs")
+
+
+def shoot(app, caption, name):
+    path = os.path.join(docs, name)
+    subprocess.run(["import", "-window", app.window_id(caption), path], check=True)
+    print(path)
+
+
+session = harness.Session()
+try:
+    app = harness.Dravlin(session.workdir, ["--demo"])
+    session.programs.append(app)
+    app.start()
+    app.wait_panel(1, "9600,NONE(无校验)8,1")
+    shoot(app, harness.MAIN_CAPTION, "main-window.png")
+
+    app.key("alt+p")
+    app.port_dialog()
+    shoot(app, harness.PORT_DIALOG_CAPTION, "port-dialog.png")
+    harness.click(app.dialog_button("取消"))
+    app.wait_dialog_closed()
+
+    # Mid-read: the channel has come back, the power is being asked for.
+    app.key("alt+r")
+    app.wait_panel(2, "正在读取发射功率......", timeout=15)
+    shoot(app, harness.MAIN_CAPTION, "read-in-progress.png")
+    app.answer("读取成功！", timeout=15)
+finally:
+    session.close()
+PY
+
+display=$((200 + RANDOM % 600))
+DRAVLIN_ROOT="$root" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 timeout 120 \
+  xvfb-run -n "$display" -a -s "-screen 0 1280x1024x24 -noreset" \
+  dbus-run-session -- /usr/bin/python3 "$driver" 2>&1 |
+  grep -v -e '^dbus-daemon\[' -e '^SpiRegistry daemon' -e 'XDG_RUNTIME_DIR not set'
