@@ -17,6 +17,7 @@ namespace sim {
 
 namespace {
 
+// How soon a new opener of the slave is served after nobody held it open.
 constexpr int kPollMs = 50;
 
 int baudOf(speed_t speed) {
@@ -126,16 +127,31 @@ bool PtyModemServer::start(std::string* error) {
     }
     linkMade_ = true;
   }
+  int wake[2];
+  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return fail("pipe");
+  wakeRead_ = wake[0];
+  wakeWrite_ = wake[1];
   startNs_ = steadyNs();
   nextBurstMs_ = modem_.burstPeriodMs;
   unplugged_ = false;
   return true;
 }
 
+void PtyModemServer::wake() {
+  if (wakeWrite_ >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wakeWrite_, &byte, 1);
+  }
+}
+
 void PtyModemServer::stop() {
   if (master_ >= 0) {
     ::close(master_);
     master_ = -1;
+  }
+  for (int* fd : {&wakeRead_, &wakeWrite_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
   }
   if (linkMade_) {
     // Another server may have taken the path over since; only our own link is removed.
@@ -273,23 +289,29 @@ void PtyModemServer::runUntil(std::atomic<bool>& stop) {
     }
     flushDue(now);
 
-    int64_t wakeAt = now + kPollMs;
+    const int idleMs = std::max(options_.idleWaitMs, 1);
+    int64_t wakeAt = now + idleMs;
     if (!outputs_.empty()) wakeAt = std::min(wakeAt, outputs_.front().dueMs);
     if (modem_.hasFault(Fault::UnsolicitedBurst)) wakeAt = std::min(wakeAt, nextBurstMs_);
-    const int timeout = static_cast<int>(std::clamp<int64_t>(wakeAt - now, 0, kPollMs));
-    pollfd pfd{master_, POLLIN, 0};
-    const int r = poll(&pfd, 1, timeout);
+    if (options_.unplugAfterMs >= 0) wakeAt = std::min<int64_t>(wakeAt, options_.unplugAfterMs);
+    const int timeout = static_cast<int>(std::clamp<int64_t>(wakeAt - now, 0, idleMs));
+    pollfd pfds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    const int r = poll(pfds, 2, timeout);
     if (r < 0 && errno != EINTR) break;
     now = elapsedMs();
-    if (r > 0 && (pfd.revents & POLLIN)) {
+    if (r > 0 && (pfds[1].revents & POLLIN)) {
+      while (::read(wakeRead_, buffer, sizeof buffer) > 0) {
+      }
+    }
+    if (r > 0 && (pfds[0].revents & POLLIN)) {
       for (;;) {
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) break;
         handleInput(buffer, static_cast<std::size_t>(n), now);
       }
-    } else if (r > 0 && (pfd.revents & (POLLHUP | POLLERR))) {
+    } else if (r > 0 && (pfds[0].revents & (POLLHUP | POLLERR))) {
       // Nobody holds the slave open, so the master reports a hang-up at once; wait instead.
-      poll(nullptr, 0, timeout);
+      poll(&pfds[1], 1, std::min(timeout, kPollMs));
     }
   }
 }

@@ -6,10 +6,11 @@
 //   start() opens a pseudo-terminal master and, when asked, a symlink to its slave; a
 //   program then opens slavePath() (or the symlink) as its serial port. runUntil() serves
 //   on the calling thread (any thread) until the flag is set, the device is unplugged
-//   (unplugAfterMs, or the engine's Unplugged fault), or the master fails. stop() and the
-//   destructor close the master and remove the symlink. While runUntil() runs, only its
-//   thread may touch the engine; linesReceived(), repliesDropped() and unplugged() may be
-//   read from any thread.
+//   (unplugAfterMs, or the engine's Unplugged fault), or the master fails; with nothing
+//   due it looks at the flag every idleWaitMs, and wake() (from any thread) makes it look
+//   at once. stop() and the destructor close the master and remove the symlink. While
+//   runUntil() runs, only its thread may touch the engine; linesReceived(),
+//   repliesDropped() and unplugged() may be read from any thread.
 //
 //   What a pseudo-terminal shows of the slave's line: the speed, PARODD, CMSPAR and
 //   CSTOPB. Linux forces 8 data bits and clears PARENB, so even parity and no parity look
@@ -46,6 +47,7 @@ struct PtyServerOptions {
   std::string linkPath;  // symlink to the slave, removed on stop; empty for none
   int answerDelayMs = 20;
   int unplugAfterMs = -1;  // the device vanishes this long after start(); < 0 never
+  int idleWaitMs = 50;     // longest wait with nothing due and the slave held open
   std::ostream* log = nullptr;
 };
 
@@ -72,6 +74,8 @@ class PtyModemServer {
   bool start(std::string* error);
   const std::string& slavePath() const { return slavePath_; }
   void runUntil(std::atomic<bool>& stop);
+  // Ends runUntil()'s current wait, so a flag just set is seen at once.
+  void wake();
   void stop();
 
   // Command lines (ending CR LF) received so far, heard or not.
@@ -98,6 +102,8 @@ class PtyModemServer {
   ModemEngine& modem_;
   PtyServerOptions options_;
   int master_ = -1;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
   std::string slavePath_;
   bool linkMade_ = false;
   int64_t startNs_ = 0;

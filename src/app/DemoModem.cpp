@@ -7,12 +7,16 @@ DemoModem::DemoModem() : engine_(std::make_unique<sim::ModemEngine>()) {}
 
 DemoModem::~DemoModem() {
   stop_ = true;
+  if (server_) server_->wake();
   if (thread_.joinable()) thread_.join();
   if (server_) server_->stop();
 }
 
 bool DemoModem::start(QString* error) {
-  server_ = std::make_unique<sim::PtyModemServer>(*engine_);
+  // Idle, the modem waits on its line alone: the program is woken only by its own timers.
+  sim::PtyServerOptions options;
+  options.idleWaitMs = 60 * 1000;
+  server_ = std::make_unique<sim::PtyModemServer>(*engine_, options);
   std::string reason;
   if (!server_->start(&reason)) {
     *error = QString::fromStdString(reason);

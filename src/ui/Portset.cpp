@@ -71,8 +71,8 @@ QComboBox* makeList(QWidget* parent, const char* name, const QRect& geometry,
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
-                        QStyle::StandardPixmap picture, const QRect& geometry) {
-  auto* button = new QPushButton(parent->style()->standardIcon(picture), caption, parent);
+                        const QRect& geometry) {
+  auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(geometry);
   // Enter must not press a button the user did not choose.
@@ -131,12 +131,9 @@ TfrmPortSet::TfrmPortSet(Platform& platform, TForm1& form, const QMap<int, QStri
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, showDevice);
   showDevice(ComboBox1->currentIndex());
 
-  SpeedButton1 =
-      makeButton(this, "SpeedButton1", "打开", QStyle::SP_DialogOpenButton, {36, 185, 57, 27});
-  SpeedButton2 =
-      makeButton(this, "SpeedButton2", "关闭", QStyle::SP_DialogCloseButton, {106, 185, 57, 27});
-  SpeedButton3 =
-      makeButton(this, "SpeedButton3", "取消", QStyle::SP_DialogCancelButton, {179, 185, 57, 28});
+  SpeedButton1 = makeButton(this, "SpeedButton1", "打开", {36, 185, 57, 27});
+  SpeedButton2 = makeButton(this, "SpeedButton2", "关闭", {106, 185, 57, 27});
+  SpeedButton3 = makeButton(this, "SpeedButton3", "取消", {179, 185, 57, 28});
 
   connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
   connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
@@ -153,6 +150,19 @@ TfrmPortSet::TfrmPortSet(Platform& platform, TForm1& form, const QMap<int, QStri
     move(screen->availableGeometry().center() - rect().center());
 
   FormCreate();
+}
+
+// The pictures come through the desktop's icon theme, which loads the image plugins; the
+// dialog exists from the start but is seldom shown, so they are fetched at its first showing.
+void TfrmPortSet::showEvent(QShowEvent* event) {
+  const std::pair<QPushButton*, QStyle::StandardPixmap> pictures[] = {
+      {SpeedButton1, QStyle::SP_DialogOpenButton},
+      {SpeedButton2, QStyle::SP_DialogCloseButton},
+      {SpeedButton3, QStyle::SP_DialogCancelButton},
+  };
+  for (const auto& [button, picture] : pictures)
+    if (button->icon().isNull()) button->setIcon(style()->standardIcon(picture));
+  QDialog::showEvent(event);
 }
 
 void TfrmPortSet::FormCreate() {

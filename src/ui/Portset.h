@@ -49,6 +49,9 @@ class TfrmPortSet : public QDialog {
   // Speed text + "," + parity text + data bits text + "," + start bits text.
   QString LineSettingsText() const;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   Platform& platform_;
   TForm1& form_;

@@ -297,8 +297,8 @@ TEST_F(PtySerial, HangUpKeepsWhatCameAndThenFailsWithoutBlocking) {
     EXPECT_LT(sio_ioctl(1, kB9600, kBits8), 0);
     EXPECT_LT(sio_baud(1, kB9600), 0);
     EXPECT_LT(elapsed.elapsed(), 1000);
-    EXPECT_EQ(sio_open(1), kSioOpenFail) << "the pty is gone";
-    EXPECT_EQ(sio_close(1), kSioBadPort);
+    // The pty's number may already serve another test, so its path is not probed again.
+    EXPECT_EQ(sio_close(1), kSioOk) << "a vanished port stays open until closed";
   }
 }
 

@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# Measures the real program, built in release mode into build-release/ (or
+# $RELEASE_BUILD_DIR), under Xvfb, and prints:
+#   - time from process start to the main window shown (median of BENCH_RUNS, default 7);
+#   - resident memory with a port open: idle (VmRSS) and peak (VmHWM);
+#   - CPU used over BENCH_IDLE_SECONDS (default 60) idle, as a share of one core, both in
+#     demo mode (the simulated modem runs as a thread of the program) and with the port on
+#     an external dravlin-modem-sim (the program alone);
+#   - the timeline of a full read against dravlin-modem-sim: each command's offset from the
+#     Alt+R press (from the simulator's log) against its 1.6/2.4/3.2/4.0 s tick, and the
+#     time until the "读取成功！" box is shown.
+# Targets: start <= 150 ms, idle RSS <= 35 MiB (as /proc reports it, in KiB), idle CPU
+# <= 0.3 % of a core, every step within 50 ms of its tick. Not part of the test command.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${RELEASE_BUILD_DIR:-$root/build-release}"
+
+"$root/scripts/install-deps.sh" xvfb xauth xdotool
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVLIN_BUILD_TESTS=OFF \
+  >/dev/null
+cmake --build "$build" -j"$(nproc)" --target dravlin dravlin-modem-sim
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cat >"$work/bench.py" <<'PY'
+import ctypes, os, re, signal, statistics, subprocess, sys, time
+
+build, work = sys.argv[1], sys.argv[2]
+runs = int(os.environ.get("BENCH_RUNS", "7"))
+idle_seconds = float(os.environ.get("BENCH_IDLE_SECONDS", "60"))
+dravlin = os.path.join(build, "src", "dravlin")
+modem_sim = os.path.join(build, "sim", "dravlin-modem-sim")
+env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+
+def window(name):
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                       capture_output=True, text=True)
+    ids = r.stdout.split()
+    return ids[0] if ids else None
+
+def wait_window(name, timeout=20.0, pause=0.002):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        w = window(name)
+        if w:
+            return w, time.monotonic()
+        time.sleep(pause)
+    raise SystemExit("no window named %r within %.0f s" % (name, timeout))
+
+# Alt+R through the XTEST extension, so the moment of the press is known to the millisecond.
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+def press_alt_r():
+    dpy = x11.XOpenDisplay(None)
+    alt = x11.XKeysymToKeycode(dpy, x11.XStringToKeysym(b"Alt_L"))
+    r = x11.XKeysymToKeycode(dpy, x11.XStringToKeysym(b"r"))
+    xtst.XTestFakeKeyEvent(dpy, alt, 1, 0)
+    x11.XSync(dpy, 0)
+    xtst.XTestFakeKeyEvent(dpy, r, 1, 0)
+    x11.XSync(dpy, 0)
+    pressed = time.monotonic()
+    xtst.XTestFakeKeyEvent(dpy, r, 0, 0)
+    xtst.XTestFakeKeyEvent(dpy, alt, 0, 0)
+    x11.XSync(dpy, 0)
+    return pressed
+
+def status(pid, field):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1]) / 1024.0  # KiB -> MiB
+    return float("nan")
+
+def thread_cpu_ns(pid):
+    times = {}
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                times[tid] = int(f.read().split()[0])
+        except OSError:
+            pass  # the thread has just ended
+    return times
+
+def cpu_seconds_between(before, after):
+    # Threads that ended meanwhile (Qt's pooled painters expire after 30 s) count nothing.
+    return sum(ns - before.get(tid, 0) for tid, ns in after.items()) / 1e9
+
+def stop(p):
+    if p.poll() is None:
+        p.send_signal(signal.SIGTERM)
+        try:
+            p.wait(5)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+
+def start_program(args):
+    t0 = time.monotonic()
+    p = subprocess.Popen([dravlin] + args, env=env, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+    return p, t0
+
+def idle(pid):
+    time.sleep(3)  # past start-up and Timer3's first tick
+    c0, t0 = thread_cpu_ns(pid), time.monotonic()
+    time.sleep(idle_seconds)
+    c1, t1 = thread_cpu_ns(pid), time.monotonic()
+    share = 100.0 * cpu_seconds_between(c0, c1) / (t1 - t0)
+    parts = " + ".join("%s %.1f" % (field[3:].lower(), status(pid, field))
+                       for field in ("RssAnon", "RssFile", "RssShmem"))
+    print("  idle RSS of pid %d: %s MiB" % (pid, parts))
+    return share, status(pid, "VmRSS"), status(pid, "VmHWM")
+
+def start_modem_sim(log):
+    sim = subprocess.Popen([modem_sim, "--log", log], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True)
+    pty = sim.stdout.readline().strip()
+    origin = time.monotonic()  # the simulator's log counts from just before it printed this
+    return sim, pty, origin
+
+results = []
+def report(name, value, target, ok):
+    results.append(ok)
+    print("  %-44s %-18s target %-12s %s" % (name, value, target, "ok" if ok else "MISSED"))
+
+# 1. Start-up time, demo mode.
+starts = []
+for _ in range(runs):
+    p, t0 = start_program(["--demo"])
+    _, shown = wait_window("KD-MW806")
+    starts.append((shown - t0) * 1000.0)
+    stop(p)
+    time.sleep(0.3)
+median = statistics.median(starts)
+print("Start to main window shown (ms), %d runs: %s" % (runs, " ".join("%.0f" % s for s in starts)))
+
+# 2. Idle in demo mode: memory and CPU, the simulated modem's thread included.
+p, _ = start_program(["--demo"])
+wait_window("KD-MW806")
+demo_cpu, demo_rss, demo_hwm = idle(p.pid)
+stop(p)
+
+# 3. The program alone on an external simulator: idle, then a full read.
+log = os.path.join(work, "sim.log")
+sim, pty, origin = start_modem_sim(log)
+p, _ = start_program(["--port", "COM1=" + pty])
+main, _ = wait_window("KD-MW806")
+alone_cpu, alone_rss, alone_hwm = idle(p.pid)
+subprocess.run(["xdotool", "windowfocus", "--sync", main], check=True)
+time.sleep(0.5)
+press = press_alt_r()
+_, box = wait_window("^Dravlin$", timeout=15, pause=0.001)
+read_hwm = status(p.pid, "VmHWM")
+stop(p)
+stop(sim)
+
+commands = []
+with open(log) as f:
+    for line in f:
+        m = re.match(r"\s*(\d+) ms\s+.*\bheard\s+\"(.*)\"$", line)
+        if m:
+            commands.append((origin + int(m.group(1)) / 1000.0 - press, m.group(2)))
+expected = [("%^CTS\\r\\n", 0.0), ("XD\\r\\n", 1.6), ("GL\\r\\n", 2.4), ("KZ\\r\\n", 3.2),
+            ("CK\\r\\n", 4.0)]
+
+print()
+print("Read timeline (offsets from the Alt+R press, commands as the simulator logged them):")
+steps_ok = len(commands) == len(expected)
+for i, (command, tick_s) in enumerate(expected):
+    if i < len(commands):
+        at, got = commands[i]
+        late = (at - tick_s) * 1000.0
+        ok = got == command and abs(late) <= 50.0
+        steps_ok = steps_ok and ok
+        print("  %-12s at %6.3f s   tick %.1f s   %+5.0f ms" % (got, at, tick_s, late))
+    else:
+        steps_ok = False
+        print("  %-12s missing" % command)
+print("  \"读取成功！\" box shown at %.3f s" % (box - press))
+
+print()
+print("Figures (release build, Xvfb):")
+report("start to main window shown (median)", "%.0f ms" % median, "<= 150 ms", median <= 150)
+report("idle RSS, demo mode", "%.1f MiB" % demo_rss, "<= 35 MiB", demo_rss <= 35)
+report("peak RSS (VmHWM), demo mode", "%.1f MiB" % demo_hwm, "-", True)
+report("idle RSS, external simulator", "%.1f MiB" % alone_rss, "<= 35 MiB",
+       alone_rss <= 35)
+report("peak RSS after a full read", "%.1f MiB" % read_hwm, "-", True)
+report("idle CPU over %.0f s, demo mode" % idle_seconds, "%.3f %%" % demo_cpu, "<= 0.3 %",
+       demo_cpu <= 0.3)
+report("idle CPU over %.0f s, external simulator" % idle_seconds, "%.3f %%" % alone_cpu,
+       "<= 0.3 %", alone_cpu <= 0.3)
+report("read steps within 50 ms of their ticks", "yes" if steps_ok else "no", "all", steps_ok)
+sys.exit(0 if all(results) else 1)
+PY
+
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" /usr/bin/python3 "$work/bench.py" "$build" \
+  "$work"

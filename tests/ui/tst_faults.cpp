@@ -1,0 +1,358 @@
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QShortcutEvent>
+#include <random>
+
+#include "RadioFixture.h"
+
+namespace {
+
+sim::ModemSettings channel7Modem() {
+  sim::ModemSettings s;
+  s.channel = 7;
+  s.powerCode = '5';
+  s.airRate = "20K";
+  return s;
+}
+
+// The modem pulled out while an operation runs; afterwards it is plugged in again and the
+// port closed and opened in the dialog, as a user would.
+class Unplugged : public RadioFixture {
+ protected:
+  Unplugged() : RadioFixture(channel7Modem()) {}
+
+  void reopen() {
+    link.setDevicePresent(true);
+    dialog->SpeedButton2Click();  // Close
+    EXPECT_TRUE(dialog->SpeedButton1->isEnabled());
+    dialog->SpeedButton1Click();  // Open
+    EXPECT_FALSE(dialog->SpeedButton1->isEnabled());
+    EXPECT_TRUE(link.isOpen());
+    link.clearReceived();
+  }
+
+  // Runs the clock on well past anything pending: no box, no send, the mode stays idle.
+  void expectQuietFromNowOn() {
+    const size_t boxesBefore = boxes.shown().size();
+    const size_t sentBefore = sent().size();
+    clock.advance(20000);
+    EXPECT_EQ(boxes.shown().size(), boxesBefore);
+    EXPECT_EQ(sent().size(), sentBefore);
+    EXPECT_EQ(WorkMode, mdIdle);
+    for (Timer* t :
+         {form->Timer2.get(), form->Timer3.get(), form->Timer4.get(), form->Timer6.get()})
+      EXPECT_FALSE(t->enabled());
+    EXPECT_TRUE(form->Timer1->enabled());
+  }
+
+  void expectAFullReadWorks() {
+    form->ComboBox4->setCurrentIndex(0);
+    form->ComboBox6->setCurrentIndex(0);
+    form->ComboBox1->setCurrentIndex(0);
+    expectInformation("读取成功！");
+    form->SpeedButton3Click();
+    clock.advance(8000);
+    EXPECT_EQ(form->ComboBox4->currentText(), "7");
+    EXPECT_EQ(form->Edit1->text(), "[488.63MHz]");
+    EXPECT_EQ(form->ComboBox6->currentText(), u8("中(+11dBm)"));
+    EXPECT_EQ(form->ComboBox1->currentText(), "20K");
+    EXPECT_EQ(form->ComboBox2->currentText(), "9600");
+    EXPECT_EQ(panel(2), u8("读串口波特率成功!"));
+    EXPECT_EQ(WorkMode, mdIdle);
+  }
+};
+
+TEST_F(Unplugged, DuringTheScanEveryLaterProbeFailsUntilItGivesUpAndAfterAReopenItFindsTheModem) {
+  form->SpeedButton20Click();
+  clock.advance(1);  // the probe is still on the wire
+  link.unplug();
+  // Each later probe cannot set the line: the serial layer's box, the probe is counted.
+  for (int probe = 2; probe <= 18; ++probe) expectWarning("调用Win32函数失败！");
+  expectWarning("未检测到电台，请检查电源或数据接线是否正常！");
+  clock.advanceTo(18 * 800);
+  ASSERT_EQ(boxes.shown().size(), 18u);
+  for (size_t i = 0; i < boxes.shown().size(); ++i)
+    EXPECT_EQ(boxes.shown()[i].openedAt, int64_t(i + 1) * 800) << "box " << i;
+  EXPECT_EQ(panel(2), u8("检测出错，可能是串口未打开或打开出错！"));
+  EXPECT_TRUE(heard().empty());
+  expectQuietFromNowOn();
+
+  reopen();
+  expectInformation("成功检测到电台！");
+  form->SpeedButton20Click();
+  clock.advance(3000);
+  EXPECT_FALSE(heard().empty());
+  EXPECT_EQ(panel(2), u8("成功检测到电台！"));
+  expectQuietFromNowOn();
+}
+
+TEST_F(Unplugged, DuringAReadTheRemainingStepsFailAndAfterAReopenTheReadWorks) {
+  form->ComboBox1->setCurrentIndex(0);
+  form->SpeedButton3Click();
+  clock.advanceTo(2750);  // channel and power have been read
+  link.unplug();
+  expectWarning("读取失败!");
+  expectWarning("读取失败!");
+  std::vector<QString> texts;
+  for (int64_t step : {3200, 4000}) {
+    clock.advanceTo(step + 1);
+    texts.push_back(panel(2));
+  }
+  EXPECT_EQ(texts, (std::vector<QString>{u8("空中波特率读取失败!"), u8("串口波特率读取失败!")}));
+  EXPECT_EQ(boxes.shown()[0].openedAt, 3200);
+  EXPECT_EQ(boxes.shown()[1].openedAt, 4000);
+  EXPECT_EQ(form->ComboBox4->currentText(), "7");
+  EXPECT_EQ(form->ComboBox6->currentText(), u8("中(+11dBm)"));
+  EXPECT_EQ(form->ComboBox1->currentIndex(), -1);
+  EXPECT_EQ(form->ComboBox2->currentIndex(), -1);
+  expectQuietFromNowOn();
+
+  reopen();
+  expectAFullReadWorks();
+}
+
+TEST_F(Unplugged, DuringAWriteTheRemainingStepsFailWithoutCompletingAndAfterAReopenTheWriteWorks) {
+  form->ComboBox4->setCurrentIndex(15);  // "16"
+  form->ComboBox6->setCurrentIndex(2);   // low
+  form->ComboBox1->setCurrentIndex(5);   // "100K"
+  form->SpeedButton21Click();
+  clock.advanceTo(2000);  // the channel has been acknowledged
+  ASSERT_EQ(WriteAckCount, 1);
+  link.unplug();
+  // A write on the broken port answers -8: no box of the serial layer, only the step's.
+  for (int i = 0; i < 3; ++i) expectWarning("设置失败!");
+  clock.advanceTo(4001);
+  EXPECT_EQ(panel(2), u8("设置串口波特率失败!"));
+  EXPECT_EQ(WriteAckCount, 1);
+  EXPECT_EQ(modem.settings().channel, 16);
+  EXPECT_EQ(modem.settings().powerCode, '5');
+  EXPECT_EQ(panel(1), u8("9600,NONE(无校验),8,1,1")) << "no completion";
+  expectQuietFromNowOn();
+
+  reopen();
+  expectInformation("设置成功!");
+  form->SpeedButton21Click();
+  clock.advance(8000);
+  EXPECT_EQ(heard(), (std::vector<std::string>{"%^CTS\r\n", "XD:16\r\n", "GL:1\r\n",
+                                               "KZSULV:100K\r\n", "CKSULV:9600N\r\n"}));
+  EXPECT_EQ(modem.settings().powerCode, '1');
+  EXPECT_EQ(modem.settings().airRate, "100K");
+  EXPECT_EQ(panel(1), u8("9600,8,1,1,NONE(无校验)"));
+  expectQuietFromNowOn();
+}
+
+TEST_F(Unplugged, TheOverTheAirSwitchReportsItsFailedCommandAndWorksAfterAReopen) {
+  struct Case {
+    void (TForm1::*press)();
+    const char* failed;
+    const char* done;
+    bool on;
+  };
+  const Case cases[] = {
+      {&TForm1::SpeedButton26Click, "开启空中设置功能失败!", "空中设置功能开启成功!", true},
+      {&TForm1::SpeedButton27Click, "关闭空中设置功能失败!", "空中设置功能关闭成功!", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failed);
+    sim::ModemSettings before = modem.settings();
+    before.oasOn = !c.on;
+    modem.setSettings(before);
+    const int64_t start = clock.now();
+    (form.get()->*c.press)();
+    clock.advanceTo(start + 1200);  // found; the command goes out at +1600
+    link.unplug();
+    expectWarning("设置失败!");
+    clock.advanceTo(start + 1601);
+    EXPECT_EQ(panel(2), u8(c.failed));
+    expectQuietFromNowOn();
+    EXPECT_EQ(modem.settings().oasOn, !c.on);
+
+    reopen();
+    expectInformation(c.done);
+    (form.get()->*c.press)();
+    clock.advance(3000);
+    EXPECT_EQ(modem.settings().oasOn, c.on);
+    expectQuietFromNowOn();
+  }
+}
+
+TEST_F(Unplugged, ABroadcastEndsAtItsFirstFailedRepeatAndRunsAgainAfterAReopen) {
+  struct Case {
+    void (TForm1::*start)();
+    void (TForm1::*stop)();
+    Timer* repeat;
+    std::string command;
+    const char* stopBox;  // what stopping it shows once it runs again
+  };
+  const Case cases[] = {
+      {&TForm1::SpeedButton2Click, &TForm1::SpeedButton23Click, form->Timer6.get(), "YCXD:1\r\n",
+       "信道与频率本地设置成功!"},
+      {&TForm1::SpeedButton18Click, &TForm1::SpeedButton19Click, form->Timer3.get(), "YCGL:8\r\n",
+       nullptr},
+  };
+  form->ComboBox5->setCurrentIndex(0);
+  form->ComboBox9->setCurrentIndex(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const int64_t start = (clock.now() / 1000 + 2) * 1000 + 100;
+    clock.advanceTo(start);
+    link.clearReceived();
+    (form.get()->*c.start)();
+    clock.advanceTo(start + 2500);
+    link.unplug();
+    expectWarning("设置失败!");
+    clock.advanceTo(start + 3000);
+    EXPECT_EQ(panel(2), u8("空中设置失败!"));
+    EXPECT_EQ(WorkMode, mdIdle);
+    EXPECT_FALSE(c.repeat->enabled());
+    EXPECT_EQ(wire(),
+              (std::vector<std::pair<std::string, int64_t>>{
+                  {c.command, start}, {c.command, start + 1000}, {c.command, start + 2000}}));
+    expectQuietFromNowOn();
+
+    reopen();
+    const int64_t again = clock.now();
+    (form.get()->*c.start)();
+    clock.advanceTo(again + 2500);
+    EXPECT_EQ(wire(),
+              (std::vector<std::pair<std::string, int64_t>>{
+                  {c.command, again}, {c.command, again + 1000}, {c.command, again + 2000}}));
+    if (c.stopBox) expectInformation(c.stopBox);
+    (form.get()->*c.stop)();
+    clock.advance(2000);
+    expectQuietFromNowOn();
+  }
+}
+
+// An access key must start the operation at the press: the steps are timed from it.
+TEST_F(RadioFixture, AnAccessKeyStartsTheReadAtThePressNotAfterAnAnimatedClick) {
+  clock.advanceTo(300);
+  QShortcutEvent altR(QKeySequence(Qt::ALT | Qt::Key_R), 0);
+  QCoreApplication::sendEvent(form->SpeedButton3, &altR);
+  EXPECT_EQ(WorkMode, mdRead);
+  clock.advance(10);  // the probe's time on the wire
+  ASSERT_EQ(wire().size(), 1u);
+  EXPECT_EQ(wire()[0], (std::pair<std::string, int64_t>{"%^CTS\r\n", 300}));
+  expectInformation("读取成功！");
+  clock.advance(5000);
+  EXPECT_EQ(wire().back(), (std::pair<std::string, int64_t>{"CK\r\n", 300 + 4000}));
+}
+
+// The modem's line at 38400 Bd, the PC port opened there too.
+class FastLine : public RadioFixture {
+ protected:
+  FastLine() : RadioFixture(at38400()) {}
+  static sim::ModemSettings at38400() {
+    sim::ModemSettings s;
+    s.serialBaud = 38400;
+    return s;
+  }
+  void SetUp() override {
+    RadioFixture::SetUp();
+    dialog->ComboBox2->setCurrentIndex(5);  // "38400"
+    dialog->SpeedButton1Click();
+    ASSERT_EQ(link.pcLine().baudRate, 38400);
+  }
+
+  static constexpr int64_t kBytesPerSecond = 38400 / 10;
+};
+
+TEST_F(FastLine, TenMinutesOfNoiseKeepReceptionBoundedAndTheTimersOnTheirTicks) {
+  std::mt19937 rng(806);
+  std::uniform_int_distribution<int> byte(0, 255);
+  auto noise = clock.createTimer();
+  constexpr int kEveryMs = 25;
+  noise->setInterval(kEveryMs);
+  int64_t injected = 0;
+  noise->setOnTick([&] {
+    std::string burst(kBytesPerSecond * kEveryMs / 1000, '\0');
+    for (char& b : burst) b = static_cast<char>(byte(rng));
+    link.inject(burst);
+    injected += int64_t(burst.size());
+  });
+  noise->setEnabled(true);
+
+  clock.advanceTo(1500);
+  form->SpeedButton18Click();  // the power broadcast repeats all along
+  const int64_t start = clock.now();
+  constexpr int64_t kTenMinutes = 10 * 60 * 1000;
+  int largestGathered = 0;
+  int largestQueue = 0;
+  int largestPanel = 0;
+  int handOvers = 0;
+  QString lastPanel;
+  for (int64_t t = start + 50; t < start + kTenMinutes; t += 100) {
+    clock.advanceTo(t);
+    largestGathered = std::max(largestGathered, int(form->RxText.size()));
+    largestQueue = std::max(largestQueue, sio_iqueue(1));
+    largestPanel = std::max(largestPanel, int(panel(2).size()));
+    if (panel(2) != lastPanel) ++handOvers;
+    lastPanel = panel(2);
+  }
+  form->SpeedButton19Click();
+  noise->setEnabled(false);
+
+  EXPECT_GE(injected, kTenMinutes / 1000 * kBytesPerSecond);
+  EXPECT_LT(largestGathered, 4096);
+  EXPECT_LT(largestQueue, 1000);
+  EXPECT_LE(largestPanel, u8("收到数据:").size() + 4 * 4096);
+  // A line that never goes quiet is handed over in 4096-byte pieces, about one a second.
+  EXPECT_GE(handOvers, int(injected / 4096) - 2);
+
+  const auto sends = wire();
+  ASSERT_EQ(sends.size(), size_t(kTenMinutes / 1000));
+  for (size_t i = 0; i < sends.size(); ++i) {
+    ASSERT_EQ(sends[i].first, "YCGL:8\r\n");
+    ASSERT_NEAR(sends[i].second, start + 1000 * int64_t(i), 1) << "send " << i;
+  }
+
+  // Once the noise stops, the rest is handed over and the modem answers a read as usual.
+  clock.advance(300);
+  EXPECT_TRUE(form->RxText.isEmpty());
+  link.clearReceived();
+  expectInformation("读取成功！");
+  form->SpeedButton3Click();
+  clock.advance(6000);
+  EXPECT_EQ(form->ComboBox2->currentText(), "38400");
+  EXPECT_EQ(WorkMode, mdIdle);
+}
+
+TEST_F(FastLine, AScanDuringTenMinutesOfNoiseKeepsItsEightHundredMsTicks) {
+  modem.setFault(sim::Fault::NoAnswer, true);
+  std::mt19937 rng(4096);
+  std::uniform_int_distribution<int> byte(0, 255);
+  auto noise = clock.createTimer();
+  noise->setInterval(10);
+  noise->setOnTick([&] {
+    // The noise follows each probe's line settings, so every probe is sent into it.
+    sim::ModemSettings line = modem.settings();
+    line.serialBaud = link.pcLine().baudRate;
+    line.parity = link.pcLine().parity == Parity::Even  ? 'E'
+                  : link.pcLine().parity == Parity::Odd ? 'O'
+                                                        : 'N';
+    modem.setSettings(line);
+    std::string burst(kBytesPerSecond / 100, '\0');
+    for (char& b : burst) b = static_cast<char>(byte(rng));
+    link.inject(burst);
+  });
+  noise->setEnabled(true);
+
+  constexpr int kScans = 10 * 60 * 1000 / (19 * 800);
+  for (int scan = 0; scan < kScans; ++scan) {
+    SCOPED_TRACE(scan);
+    link.clearReceived();
+    const int64_t start = clock.now();
+    form->SpeedButton20Click();
+    expectWarning("未检测到电台，请检查电源或数据接线是否正常！");
+    clock.advanceTo(start + 19 * 800);
+    ASSERT_EQ(link.received().size(), 18u);
+    for (size_t i = 0; i < 18; ++i)
+      ASSERT_NEAR(sentAt(link.received()[i]), start + 800 * int64_t(i), 1) << "probe " << i;
+    ASSERT_EQ(boxes.shown().back().openedAt, start + 18 * 800);
+    ASSERT_EQ(WorkMode, mdIdle);
+    ASSERT_LT(form->RxText.size(), 4096);
+  }
+  EXPECT_GE(clock.now(), 9 * 60 * 1000);
+}
+
+}  // namespace
