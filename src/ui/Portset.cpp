@@ -10,6 +10,7 @@
 #include "serial/GlobleVar.h"
 #include "serial/PComm.h"
 #include "serial/commfunction.h"
+#include "ui/Controls.h"
 #include "ui/StatusBar.h"
 #include "ui/Unit1.h"
 
@@ -25,7 +26,6 @@ const char* const kNoDevice = "未连接设备";
 
 constexpr int kClientWidth = 279;
 constexpr int kClientHeight = 229;
-constexpr int kFontPixels = 12;
 constexpr int kPortCount = 12;
 
 const QStringList kSpeedItems = {"1200", "2400", "4800", "9600", "19200", "38400"};
@@ -49,26 +49,8 @@ QString deviceText(const QMap<int, QString>& devices, int port) {
   return found == devices.end() ? QString::fromUtf8(kNoDevice) : found.value();
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                  QWidget* buddy) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->move(left, top);
-  label->adjustSize();
-  label->setBuddy(buddy);
-  return label;
-}
-
-QComboBox* makeList(QWidget* parent, const char* name, const QRect& geometry,
-                    const QStringList& items, const QString& accessibleName) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(QString::fromLatin1(name));
-  list->setEditable(false);
-  list->addItems(items);
-  list->setGeometry(geometry);
-  list->setAccessibleName(accessibleName);
-  return list;
-}
+using controls::makeLabel;
+using controls::makeList;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
                         const QRect& geometry) {
@@ -87,12 +69,7 @@ TfrmPortSet::TfrmPortSet(Platform& platform, TForm1& form, const QMap<int, QStri
     : QDialog(parent), platform_(platform), form_(form) {
   setObjectName(QStringLiteral("frmPortSet"));
   setWindowTitle(QString::fromUtf8(kCaption));
-  QFont dialogFont = font();
-  dialogFont.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei"),
-                          QStringLiteral("Noto Sans CJK SC")});
-  dialogFont.setStyleHint(QFont::SansSerif);
-  dialogFont.setPixelSize(kFontPixels);
-  setFont(dialogFont);
+  setFont(controls::windowFont(font()));
   setFixedSize(kClientWidth, kClientHeight);
 
   QStringList portItems;

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ui/Controls.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -22,7 +23,6 @@ constexpr int kWindowWidth = 803;
 constexpr int kWindowHeight = 586;
 constexpr int kToolbarHeight = 36;
 constexpr int kStatusBarHeight = 20;
-constexpr int kFontPixels = 12;
 
 QStringList channelItems() {
   QStringList items;
@@ -63,24 +63,11 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
   return button;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                  QWidget* buddy = nullptr) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->move(left, top);
-  label->adjustSize();
-  if (buddy) label->setBuddy(buddy);
-  return label;
-}
+using controls::makeLabel;
 
 QComboBox* makeList(QWidget* parent, const char* name, const QRect& geometry,
                     const QStringList& items, const QString& accessibleName) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(QString::fromLatin1(name));
-  list->setEditable(false);
-  list->addItems(items);
-  list->setGeometry(geometry);
-  list->setAccessibleName(accessibleName);
+  auto* list = controls::makeList(parent, name, geometry, items, accessibleName);
   // The accessible name now tells the lists apart, so the current item goes to the description.
   QObject::connect(list, &QComboBox::currentTextChanged, list,
                    [list](const QString& text) { list->setAccessibleDescription(text); });
@@ -120,13 +107,7 @@ QString readNameOf(const QGroupBox* group, const QString& label) {
 void TForm1::buildUi() {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf8(kCaption));
-  QFont windowFont = font();
-  // The designed face is SimSun; Linux desktops rarely have it, so CJK faces follow.
-  windowFont.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei"),
-                          QStringLiteral("Noto Sans CJK SC")});
-  windowFont.setStyleHint(QFont::SansSerif);
-  windowFont.setPixelSize(kFontPixels);
-  setFont(windowFont);
+  setFont(controls::windowFont(font()));
 
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("CentralArea"));

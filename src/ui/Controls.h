@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QWidget;
+
+// Building blocks shared by the main window and the port dialog.
+namespace controls {
+
+// The windows' face: SimSun as designed, then the CJK faces Linux desktops ship, 12 px.
+QFont windowFont(QFont base);
+
+// A label at a fixed position, sized to its text, naming its buddy control.
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
+                  QWidget* buddy = nullptr);
+
+// A fixed-choice drop-down list at a fixed geometry.
+QComboBox* makeList(QWidget* parent, const char* name, const QRect& geometry,
+                    const QStringList& items, const QString& accessibleName);
+
+}  // namespace controls
