@@ -290,4 +290,18 @@ TEST_F(PtyServerTest, RoundTripThroughTheQtSerialBackend) {
   EXPECT_EQ(backend.close(1), kSioOk);
 }
 
+// A long idle wait must not delay the end: wake() makes the server see the flag at once.
+TEST_F(PtyServerTest, WakeEndsALongIdleWaitAtOnce) {
+  PtyServerOptions options;
+  options.idleWaitMs = 60000;
+  startServer({}, options);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it settle into its wait
+  const auto before = std::chrono::steady_clock::now();
+  stopFlag = true;
+  server->wake();
+  thread.join();
+  const auto waited = std::chrono::steady_clock::now() - before;
+  EXPECT_LT(waited, std::chrono::seconds(2));
+}
+
 }  // namespace
