@@ -92,3 +92,29 @@ class RadioFixture : public ::testing::Test {
 inline QString u8(const char* s) {
   return QString::fromUtf8(s);
 }
+
+// A modem on channel 7 at middle power and 20K in the air; its port at 9600 8N1.
+inline sim::ModemSettings channel7Modem() {
+  sim::ModemSettings s;
+  s.channel = 7;
+  s.powerCode = '5';
+  s.airRate = "20K";
+  return s;
+}
+
+// The modem's line at 38400 Bd, and the PC port opened there too.
+class FastLineFixture : public RadioFixture {
+ protected:
+  FastLineFixture() : RadioFixture(at38400()) {}
+  static sim::ModemSettings at38400() {
+    sim::ModemSettings s;
+    s.serialBaud = 38400;
+    return s;
+  }
+  void SetUp() override {
+    RadioFixture::SetUp();
+    dialog->ComboBox2->setCurrentIndex(5);  // "38400"
+    dialog->SpeedButton1Click();
+    ASSERT_EQ(link.pcLine().baudRate, 38400);
+  }
+};

@@ -7,14 +7,6 @@
 
 namespace {
 
-sim::ModemSettings channel7Modem() {
-  sim::ModemSettings s;
-  s.channel = 7;
-  s.powerCode = '5';
-  s.airRate = "20K";
-  return s;
-}
-
 // The modem pulled out while an operation runs; afterwards it is plugged in again and the
 // port closed and opened in the dialog, as a user would.
 class Unplugged : public RadioFixture {
@@ -238,22 +230,8 @@ TEST_F(RadioFixture, AnAccessKeyStartsTheReadAtThePressNotAfterAnAnimatedClick) 
   EXPECT_EQ(wire().back(), (std::pair<std::string, int64_t>{"CK\r\n", 300 + 4000}));
 }
 
-// The modem's line at 38400 Bd, the PC port opened there too.
-class FastLine : public RadioFixture {
+class FastLine : public FastLineFixture {
  protected:
-  FastLine() : RadioFixture(at38400()) {}
-  static sim::ModemSettings at38400() {
-    sim::ModemSettings s;
-    s.serialBaud = 38400;
-    return s;
-  }
-  void SetUp() override {
-    RadioFixture::SetUp();
-    dialog->ComboBox2->setCurrentIndex(5);  // "38400"
-    dialog->SpeedButton1Click();
-    ASSERT_EQ(link.pcLine().baudRate, 38400);
-  }
-
   static constexpr int64_t kBytesPerSecond = 38400 / 10;
 };
 

@@ -2,14 +2,6 @@
 
 namespace {
 
-sim::ModemSettings channel7Modem() {
-  sim::ModemSettings s;
-  s.channel = 7;
-  s.powerCode = '5';
-  s.airRate = "20K";
-  return s;
-}
-
 class ReadRadio : public RadioFixture {
  protected:
   ReadRadio() : RadioFixture(channel7Modem()) {}

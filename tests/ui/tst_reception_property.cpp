@@ -49,20 +49,8 @@ std::vector<Delivery> randomDeliveries(uint32_t seed, size_t total, int64_t from
   return out;
 }
 
-class ReceptionProperty : public RadioFixture {
+class ReceptionProperty : public FastLineFixture {
  protected:
-  ReceptionProperty() : RadioFixture(at38400()) {}
-  static sim::ModemSettings at38400() {
-    sim::ModemSettings s;
-    s.serialBaud = 38400;
-    return s;
-  }
-  void SetUp() override {
-    RadioFixture::SetUp();
-    dialog->ComboBox2->setCurrentIndex(5);  // "38400"
-    dialog->SpeedButton1Click();
-  }
-
   // Runs the clock to t and, after every 100 ms poll on the way, takes what the interpreter
   // showed since the last look (at most one text per poll, since fewer than 4096 bytes
   // arrive between two polls).
