@@ -2,12 +2,33 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QShortcutEvent>
 
 namespace controls {
 
 namespace {
+
 constexpr int kFontPixels = 12;
-}
+
+// An access key clicks its button at once. Qt's own handling animates the press and emits
+// clicked 100 ms later, which would put every step of an operation 100 ms behind its tick.
+class InstantAccessKey : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Shortcut) return false;
+    auto* button = static_cast<QPushButton*>(watched);
+    if (static_cast<QShortcutEvent*>(event)->isAmbiguous() || !button->isEnabled()) return false;
+    button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+    return true;
+  }
+};
+
+}  // namespace
 
 QFont windowFont(QFont base) {
   // The designed face is SimSun; Linux desktops rarely have it, so CJK faces follow.
@@ -37,6 +58,18 @@ QComboBox* makeList(QWidget* parent, const char* name, const QRect& geometry,
   list->setGeometry(geometry);
   list->setAccessibleName(accessibleName);
   return list;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& geometry) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(geometry);
+  // Buttons act on a click or their access key only; Enter must not press one the user did
+  // not choose.
+  button->setAutoDefault(false);
+  button->installEventFilter(new InstantAccessKey(button));
+  return button;
 }
 
 }  // namespace controls

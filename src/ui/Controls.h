@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 // Building blocks shared by the main window and the port dialog.
@@ -22,5 +23,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int le
 // A fixed-choice drop-down list at a fixed geometry.
 QComboBox* makeList(QWidget* parent, const char* name, const QRect& geometry,
                     const QStringList& items, const QString& accessibleName);
+
+// A button at a fixed geometry whose access key clicks it at once.
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& geometry);
 
 }  // namespace controls

@@ -52,15 +52,7 @@ QString deviceText(const QMap<int, QString>& devices, int port) {
 using controls::makeLabel;
 using controls::makeList;
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& geometry) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(geometry);
-  // Enter must not press a button the user did not choose.
-  button->setAutoDefault(false);
-  return button;
-}
+using controls::makeButton;
 
 }  // namespace
 

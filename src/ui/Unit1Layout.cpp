@@ -7,7 +7,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcutEvent>
 #include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -35,34 +34,7 @@ const QStringList kAirRateItems = {"2400", "4800", "10K", "20K", "50K", "100K"};
 const QStringList kSerialSpeedItems = {"1200", "2400", "4800", "9600", "19200", "38400"};
 const QStringList kParityItems = {"偶校验", "奇校验", "无校验"};
 
-// An access key clicks its button at once. Qt's own handling animates the press and emits
-// clicked 100 ms later, which would put every step of an operation 100 ms behind its tick.
-class InstantAccessKey : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Shortcut) return false;
-    auto* button = static_cast<QPushButton*>(watched);
-    if (static_cast<QShortcutEvent*>(event)->isAmbiguous() || !button->isEnabled()) return false;
-    button->setFocus(Qt::ShortcutFocusReason);
-    button->click();
-    return true;
-  }
-};
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& geometry) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(geometry);
-  // Tool buttons act on a click only; Enter must not press the first of them.
-  button->setAutoDefault(false);
-  button->installEventFilter(new InstantAccessKey(button));
-  return button;
-}
-
+using controls::makeButton;
 using controls::makeLabel;
 
 QComboBox* makeList(QWidget* parent, const char* name, const QRect& geometry,
