@@ -1,5 +1,9 @@
 #include "serial/TraceBackend.h"
 
+#include <string>
+
+#include "protocol/Replies.h"
+
 namespace {
 
 QString parityName(Parity p) {
@@ -18,22 +22,9 @@ QString parityName(Parity p) {
   return "?";
 }
 
+// CR, LF and every byte outside printable ASCII are written as escapes, as in the window.
 QString visible(const char* buf, int len) {
-  QString text;
-  for (int i = 0; i < len; ++i) {
-    const unsigned char c = static_cast<unsigned char>(buf[i]);
-    if (c == '\r')
-      text += "\\r";
-    else if (c == '\n')
-      text += "\\n";
-    else if (c == '\\')
-      text += "\\\\";
-    else if (c >= 0x20 && c < 0x7F)
-      text += QChar(c);
-    else
-      text += "\\x" + QString("%1").arg(c, 2, 16, QChar('0')).toUpper();
-  }
-  return text;
+  return QString::fromLatin1(protocol::visibleText(std::string(buf, static_cast<size_t>(len))));
 }
 
 bool validPort(int port) {
