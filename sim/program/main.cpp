@@ -39,6 +39,9 @@ Modem state at start:
 Serving:
   --link PATH          also make a symlink PATH to the slave (removed at exit)
   --answer-delay MS    milliseconds between a command and its reply (default 20)
+  --wire-time          each reply leaves only after its bytes' time on the wire at the
+                       modem's line settings (10 bits a byte, 11 with parity), as on a
+                       real line; without it a reply leaves whole after the delay
   --log FILE           log file (default stderr): every command line received, with the
                        milliseconds since start, the line settings it arrived at and
                        whether the modem heard it; every reply; serial switches; remote
@@ -146,6 +149,10 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::cout << kHelp;
       return 0;
+    }
+    if (arg == "--wire-time") {
+      options.wireTime = true;
+      continue;
     }
     if (i + 1 >= argc) return usageError("unknown option or missing value: " + arg);
     const std::string value = argv[++i];

@@ -51,6 +51,12 @@ int64_t steadyNs() {
 
 }  // namespace
 
+int64_t wireTimeUs(std::size_t bytes, int baud, char parity) {
+  if (baud <= 0) return 0;
+  const int64_t bits = static_cast<int64_t>(bytes) * (parity == 'N' ? 10 : 11);
+  return (bits * 1000000 + baud - 1) / baud;
+}
+
 std::string escapedBytes(const std::string& bytes) {
   std::string out;
   for (unsigned char c : bytes) {
@@ -195,9 +201,12 @@ void PtyModemServer::logRemoteChanges(int64_t ms, const std::vector<Remote>& bef
 
 void PtyModemServer::schedule(int64_t fromMs, const std::vector<ReplyPart>& parts,
                               bool switchAfter) {
-  int64_t t = outputs_.empty() ? fromMs : std::max(fromMs, outputs_.back().dueMs);
+  int64_t t = fromMs * 1000;
+  if (!outputs_.empty()) t = std::max(t, outputs_.back().dueUs);
+  const ModemSettings& line = modem_.settings();
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    t += parts[i].pauseMs;
+    t += int64_t{parts[i].pauseMs} * 1000;
+    if (options_.wireTime) t += wireTimeUs(parts[i].bytes.size(), line.serialBaud, line.parity);
     outputs_.push_back(Output{t, parts[i].bytes, switchAfter && i + 1 == parts.size()});
   }
 }
@@ -244,7 +253,7 @@ bool PtyModemServer::slaveHeld() const {
 }
 
 void PtyModemServer::flushDue(int64_t nowMs) {
-  while (!outputs_.empty() && outputs_.front().dueMs <= nowMs) {
+  while (!outputs_.empty() && outputs_.front().dueUs <= nowMs * 1000) {
     Output& out = outputs_.front();
     const std::size_t left = out.bytes.size() - outputOffset_;
     // Bytes written with the slave closed would wait for its next opener; a real line loses them.
@@ -291,7 +300,7 @@ void PtyModemServer::runUntil(std::atomic<bool>& stop) {
 
     const int idleMs = std::max(options_.idleWaitMs, 1);
     int64_t wakeAt = now + idleMs;
-    if (!outputs_.empty()) wakeAt = std::min(wakeAt, outputs_.front().dueMs);
+    if (!outputs_.empty()) wakeAt = std::min(wakeAt, (outputs_.front().dueUs + 999) / 1000);
     if (modem_.hasFault(Fault::UnsolicitedBurst)) wakeAt = std::min(wakeAt, nextBurstMs_);
     if (options_.unplugAfterMs >= 0) wakeAt = std::min<int64_t>(wakeAt, options_.unplugAfterMs);
     const int timeout = static_cast<int>(std::clamp<int64_t>(wakeAt - now, 0, idleMs));

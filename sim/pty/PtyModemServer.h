@@ -20,9 +20,9 @@
 //   echoed back can never be taken for commands.
 //
 //   Replies are written after the answer delay (the engine's slow delay under SlowAnswer);
-//   a pause inside a reply is kept; characters take no wire time. After "CKSULV:" the new
-//   serial settings apply once the acknowledgement has been written. What falls due while
-//   nobody holds the slave open is dropped, as on a line with no listener (so a later
+//   a pause inside a reply is kept; characters take no wire time unless wireTime is set. After
+//   "CKSULV:" the new serial settings apply once the acknowledgement has been written. What falls
+//   due while nobody holds the slave open is dropped, as on a line with no listener (so a later
 //   opener never reads stale replies); writing never blocks, and a later open of the slave
 //   is served again.
 //
@@ -48,6 +48,9 @@ struct PtyServerOptions {
   int answerDelayMs = 20;
   int unplugAfterMs = -1;  // the device vanishes this long after start(); < 0 never
   int idleWaitMs = 50;     // longest wait with nothing due and the slave held open
+  // Each reply leaves only once its bytes have had their time on the wire at the modem's
+  // line settings (wireTimeUs), behind what it is still sending.
+  bool wireTime = false;
   std::ostream* log = nullptr;
 };
 
@@ -86,7 +89,7 @@ class PtyModemServer {
 
  private:
   struct Output {
-    int64_t dueMs;
+    int64_t dueUs;
     std::string bytes;
     bool switchAfter = false;
   };
@@ -116,6 +119,9 @@ class PtyModemServer {
   std::atomic<std::size_t> repliesDropped_{0};
   std::atomic<bool> unplugged_{false};
 };
+
+// Microseconds that bytes take on the wire at a speed: 10 bits a byte, 11 with parity.
+int64_t wireTimeUs(std::size_t bytes, int baud, char parity);
 
 // Visible form of bytes for the log: printable ASCII as is, \r, \n, other bytes as \xNN.
 std::string escapedBytes(const std::string& bytes);

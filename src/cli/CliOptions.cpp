@@ -1,0 +1,303 @@
+#include "cli/CliOptions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "protocol/Commands.h"
+
+namespace cli {
+
+const char kUsage[] =
+    R"(Usage: dravlin-cli [--port DEVICE|COMn]... [--line SPEED[N|O|E]] [--timeout MS]
+                   [--json] [--trace FILE] COMMAND
+
+Configures KD-MW806 radio modems on serial ports, waiting for each reply instead of a
+fixed pace. Every command that talks to a modem first finds it: --line first, then the
+other 17 speed and parity combinations in the desktop window's order.
+
+Commands:
+  ports                  serial devices with their COM numbers, USB ids and description,
+                         and whether this user may open them
+  detect                 find the modem: speed and parity of its port
+  read                   channel and frequency, power, air rate, serial speed and parity
+  write [--channel 1-16] [--power high|middle|low]
+        [--air-rate 2400|4800|10K|20K|50K|100K] [--serial SPEED[N|O|E]]
+        [--from FILE] [--no-verify]
+                         sends the given settings in the order channel, power, air rate,
+                         serial; then reads them back and compares (--no-verify skips).
+                         After a serial change the modem is found at its new settings.
+                         --from FILE takes one object as printed by `read --json`
+                         ("port", "frequency" and "status" are ignored, null fields are
+                         skipped); options given beside it win over the file.
+  oas on|off             the modem's over-the-air settings feature
+  broadcast channel N [--seconds S]
+  broadcast power high|middle|low [--seconds S]
+                         sends the broadcast every second for S seconds (default 10); a
+                         channel broadcast then sets the modem's own channel to N
+  test tx [--trim up|down]...
+                         constant-transmit test state, then the frequency trim steps
+  test rx                constant-receive test state
+  test exit              leaves the test state ("RESET"); with --line it is sent at that
+                         line even when the modem does not answer the probe
+
+Options:
+  --port DEVICE|COMn     a device path, or COMn as the window numbers the devices (see
+                         `ports`); repeatable: the command runs on every port at once.
+                         Default: COM1.
+  --line SPEED[N|O|E]    the speed and parity to try first (parity N when left out)
+  --timeout MS           margin added to the bytes' time on the wire when waiting for a
+                         reply (default 100; 500 is about as patient as the window)
+  --json                 one JSON object per port and line (read, detect and ports only)
+  --trace FILE           every byte sent and received, with times and line settings
+  --help                 this text
+
+Exit status: 0 done; 1 bad usage or value (nothing sent); 2 a port cannot be opened;
+3 no modem answered; 4 the modem refused a setting ("NOT"); 5 the read-back differs
+from what was written; 6 the modem stopped answering during the operation. With several
+ports: 0 when all succeeded, else the largest status among them.
+)";
+
+namespace {
+
+bool parseNumber(const std::string& text, int low, int high, int* value) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  const int v = std::atoi(text.c_str());
+  if (v < low || v > high) return false;
+  *value = v;
+  return true;
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+std::optional<LineSpec> parseLine(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  LineSpec spec;
+  std::string speed = text;
+  const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
+  if (last == 'N' || last == 'O' || last == 'E') {
+    spec.parity = last;
+    speed.pop_back();
+  }
+  if (!protocol::isSerialSpeedText(speed)) return std::nullopt;
+  spec.speed = std::atoi(speed.c_str());
+  return spec;
+}
+
+std::optional<int> powerItemNamed(const std::string& name) {
+  const std::string n = upper(name);
+  if (n == "HIGH") return 0;
+  if (n == "MIDDLE") return 1;
+  if (n == "LOW") return 2;
+  return std::nullopt;
+}
+
+std::string powerName(int item) {
+  switch (item) {
+    case 0:
+      return "high";
+    case 1:
+      return "middle";
+    case 2:
+      return "low";
+  }
+  return "?";
+}
+
+std::optional<int> powerItemForCode(int digit) {
+  for (int item = 0; item < 3; ++item) {
+    if (protocol::powerCode(item) == '0' + digit) return item;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> airRateNamed(const std::string& text) {
+  const std::string rate = upper(text);
+  if (!protocol::isAirRateText(rate)) return std::nullopt;
+  return rate;
+}
+
+std::string resolvePortName(const std::string& name, const std::map<int, std::string>& coms,
+                            std::string* error) {
+  const std::string head = upper(name.substr(0, 3));
+  int number = 0;
+  if (head != "COM" || !parseNumber(name.substr(3), 1, 99, &number)) return name;
+  const auto it = coms.find(number);
+  if (it != coms.end()) return it->second;
+  if (coms.empty()) {
+    *error =
+        "no serial device found on this machine; plug the modem's adapter in, and run "
+        "`dravlin-cli ports` to see what is there";
+  } else {
+    *error = name + " stands for no device: this machine has " + std::to_string(coms.size()) +
+             " serial device(s), COM1 to COM" + std::to_string(coms.size()) +
+             "; run `dravlin-cli ports` to list them";
+  }
+  return {};
+}
+
+ParseResult parseArguments(const std::vector<std::string>& arguments) {
+  Invocation inv;
+  const auto refuse = [](const std::string& why) { return ParseResult{std::nullopt, why}; };
+  std::vector<std::string> words;  // the command and its own words, options taken out
+  bool haveSeconds = false;
+
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& arg = arguments[i];
+    const auto value = [&](std::string* out) {
+      if (i + 1 >= arguments.size()) return false;
+      *out = arguments[++i];
+      return true;
+    };
+    std::string v;
+    int n = 0;
+    if (arg == "--help" || arg == "-h") {
+      inv.help = true;
+      return {inv, {}};
+    } else if (arg == "--json") {
+      inv.json = true;
+    } else if (arg == "--no-verify") {
+      inv.verify = false;
+    } else if (arg.rfind("--", 0) == 0) {
+      if (!value(&v)) return refuse("option " + arg + " needs a value");
+      if (arg == "--port") {
+        if (v.empty()) return refuse("--port needs a device");
+        if (std::find(inv.ports.begin(), inv.ports.end(), v) != inv.ports.end()) {
+          return refuse("--port " + v + " is given twice");
+        }
+        inv.ports.push_back(v);
+      } else if (arg == "--line") {
+        inv.line = parseLine(v);
+        if (!inv.line)
+          return refuse("--line " + v +
+                        ": expected SPEED[N|O|E] with a speed "
+                        "of 1200, 2400, 4800, 9600, 19200 or 38400");
+      } else if (arg == "--timeout") {
+        if (!parseNumber(v, 0, 60000, &inv.timeoutMs)) {
+          return refuse("--timeout " + v + ": expected milliseconds from 0 to 60000");
+        }
+      } else if (arg == "--trace") {
+        if (v.empty()) return refuse("--trace needs a file");
+        inv.tracePath = v;
+      } else if (arg == "--channel") {
+        if (!parseNumber(v, 1, 16, &n)) return refuse("--channel " + v + ": expected 1 to 16");
+        inv.write.channel = n;
+      } else if (arg == "--power") {
+        inv.write.powerItem = powerItemNamed(v);
+        if (!inv.write.powerItem) return refuse("--power " + v + ": expected high, middle or low");
+      } else if (arg == "--air-rate") {
+        inv.write.airRate = airRateNamed(v);
+        if (!inv.write.airRate) {
+          return refuse("--air-rate " + v + ": expected 2400, 4800, 10K, 20K, 50K or 100K");
+        }
+      } else if (arg == "--serial") {
+        inv.write.serial = parseLine(v);
+        if (!inv.write.serial) return refuse("--serial " + v + ": expected SPEED[N|O|E]");
+      } else if (arg == "--from") {
+        if (v.empty()) return refuse("--from needs a file");
+        inv.fromFile = v;
+      } else if (arg == "--seconds") {
+        if (!parseNumber(v, 1, 3600, &inv.seconds)) {
+          return refuse("--seconds " + v + ": expected 1 to 3600");
+        }
+        haveSeconds = true;
+      } else if (arg == "--trim") {
+        if (v == "up") {
+          inv.trims.push_back(Trim::Up);
+        } else if (v == "down") {
+          inv.trims.push_back(Trim::Down);
+        } else {
+          return refuse("--trim " + v + ": expected up or down");
+        }
+      } else {
+        return refuse("unknown option " + arg);
+      }
+    } else {
+      words.push_back(arg);
+    }
+  }
+
+  if (words.empty()) return refuse("no command given");
+  const std::string& command = words[0];
+  const std::size_t extra = words.size() - 1;
+  const bool writeOptions = !inv.write.empty() || !inv.fromFile.empty() || !inv.verify;
+  if (command != "write" && writeOptions) {
+    return refuse(
+        "--channel, --power, --air-rate, --serial, --from and --no-verify belong to "
+        "write");
+  }
+  if (command != "broadcast" && haveSeconds) return refuse("--seconds belongs to broadcast");
+  if (command != "test" && !inv.trims.empty()) return refuse("--trim belongs to test tx");
+
+  if (command == "ports" || command == "detect" || command == "read" || command == "write") {
+    if (extra != 0) return refuse(command + " takes no argument: " + words[1]);
+    inv.command = command == "ports"    ? Command::Ports
+                  : command == "detect" ? Command::Detect
+                  : command == "read"   ? Command::Read
+                                        : Command::Write;
+    if (inv.command == Command::Write && inv.write.empty() && inv.fromFile.empty()) {
+      return refuse(
+          "write needs at least one of --channel, --power, --air-rate, --serial, "
+          "--from");
+    }
+  } else if (command == "oas") {
+    if (extra != 1 || (words[1] != "on" && words[1] != "off")) {
+      return refuse("oas needs on or off");
+    }
+    inv.command = Command::Oas;
+    inv.oasOn = words[1] == "on";
+  } else if (command == "broadcast") {
+    inv.command = Command::Broadcast;
+    if (extra != 2) return refuse("broadcast needs channel N or power high|middle|low");
+    if (words[1] == "channel") {
+      inv.broadcast = BroadcastKind::Channel;
+      if (!parseNumber(words[2], 1, 16, &inv.broadcastChannel)) {
+        return refuse("broadcast channel " + words[2] + ": expected 1 to 16");
+      }
+    } else if (words[1] == "power") {
+      inv.broadcast = BroadcastKind::Power;
+      const auto item = powerItemNamed(words[2]);
+      if (!item) return refuse("broadcast power " + words[2] + ": expected high, middle or low");
+      inv.broadcastPowerItem = *item;
+    } else {
+      return refuse("broadcast needs channel N or power high|middle|low");
+    }
+  } else if (command == "test") {
+    inv.command = Command::Test;
+    if (extra != 1) return refuse("test needs tx, rx or exit");
+    if (words[1] == "tx") {
+      inv.test = TestKind::Transmit;
+    } else if (words[1] == "rx") {
+      inv.test = TestKind::Receive;
+    } else if (words[1] == "exit") {
+      inv.test = TestKind::Exit;
+    } else {
+      return refuse("test needs tx, rx or exit");
+    }
+    if (inv.test != TestKind::Transmit && !inv.trims.empty()) {
+      return refuse("--trim belongs to test tx");
+    }
+  } else {
+    return refuse("unknown command " + command);
+  }
+
+  if (inv.json && inv.command != Command::Read && inv.command != Command::Detect &&
+      inv.command != Command::Ports) {
+    return refuse("--json applies to read, detect and ports only");
+  }
+  if (inv.command == Command::Ports && (!inv.ports.empty() || inv.line || !inv.tracePath.empty())) {
+    return refuse("ports takes no --port, --line or --trace");
+  }
+  if (inv.ports.size() > 12) return refuse("at most 12 ports at once");
+  return {inv, {}};
+}
+
+}  // namespace cli

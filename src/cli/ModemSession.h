@@ -1,0 +1,135 @@
+#pragma once
+
+// One port's run of a dravlin-cli command, driven by the modem's replies.
+//
+// Contract
+//   The session talks to the modem through the sio_* calls on its port number and paces
+//   itself with two timers from the factory: a short poll of the input queue and a
+//   deadline. Each command waits for its reply for the bytes' time on the wire (command
+//   and longest reply, 10 or 11 bits a byte) plus the invocation's margin; a reply
+//   counts only as a whole line ending CR LF whose leading characters make it the reply
+//   awaited, so noise, partial lines and echoes at a wrong speed never do.
+//   start() opens the port (status 2 with the reason from openFailureReason when it
+//   cannot), finds the modem (the --line probe first, then the window's order onward; 3
+//   when nothing answers), runs the command and closes the port. finished() turns true
+//   once, then onFinished runs; result() holds the port's status and findings. A port
+//   that fails under the session (unplugged) ends it with status 6 at once.
+//   The commands sent are the window's, composed by the protocol functions.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/CliOptions.h"
+#include "platform/Timer.h"
+#include "protocol/Replies.h"
+
+namespace cli {
+
+enum ExitStatus {
+  kDone = 0,
+  kBadUsage = 1,
+  kPortUnavailable = 2,
+  kNoModem = 3,
+  kRefused = 4,
+  kVerifyMismatch = 5,
+  kStoppedAnswering = 6,
+};
+
+struct ReadValues {
+  std::optional<int> channel;
+  std::optional<std::string> frequency;  // "488.63MHz", as the modem sent it
+  std::optional<int> powerItem;          // 0 high, 1 middle, 2 low
+  std::optional<std::string> airRate;
+  std::optional<LineSpec> serial;
+};
+
+struct PortResult {
+  std::string port;  // as the user named it
+  int status = kDone;
+  std::string message;  // what went wrong, or a note on success
+  std::optional<LineSpec> foundAt;
+  ReadValues values;  // read, or the read-back of a write
+  std::vector<std::string> written;
+  std::vector<std::string> notWritten;
+};
+
+// Milliseconds that bytes take on the wire at a line's speed and parity, rounded up.
+int wireTimeMs(int bytes, const LineSpec& line);
+
+class ModemSession {
+ public:
+  static constexpr int kPollMs = 2;
+
+  ModemSession(TimerFactory& timers, int sioPort, std::string portName,
+               const Invocation& invocation, WriteFields fields,
+               std::function<std::string()> openFailureReason);
+  ~ModemSession();
+
+  void start();
+  bool finished() const { return finished_; }
+  const PortResult& result() const { return result_; }
+  // What the session is doing now, for a progress line: "probing 19200E (3/18)".
+  const std::string& progress() const { return progress_; }
+
+  std::function<void()> onFinished;
+  std::function<void()> onProgress;
+
+ private:
+  using ReplyHandler = std::function<void(std::optional<protocol::Reply>)>;
+
+  void setProgress(std::string text);
+  void finish(int status, std::string message);
+  void lost();
+  bool applyLine(const LineSpec& line);
+  void discardInput();
+  bool send(const std::string& command);
+  void exchange(const std::string& command, std::vector<protocol::ReplyKind> awaited,
+                int replyBytes, ReplyHandler then);
+  void poll();
+  void deadlinePassed();
+
+  void findModem(std::function<void()> found);
+  void probe(std::vector<LineSpec> order, std::size_t next, std::function<void()> found,
+             std::function<void()> none);
+  void runCommand();
+
+  void readFields(std::vector<std::string> names, std::size_t next, ReadValues* into,
+                  std::function<void()> done);
+  void runRead();
+  void runWrite();
+  void writeStep(std::size_t next);
+  void confirmNewSerial(int attemptsLeft);
+  void verify();
+  void runSetting(const std::string& command, const std::string& what, std::string success,
+                  std::function<void()> then);
+  void runBroadcast();
+  void broadcastTick();
+  void runTest();
+  void trimStep(std::size_t next);
+
+  TimerFactory& timers_;
+  int port_;
+  const Invocation& invocation_;
+  WriteFields fields_;
+  std::function<std::string()> openFailureReason_;
+  std::unique_ptr<Timer> pollTimer_;
+  std::unique_ptr<Timer> deadlineTimer_;
+  std::unique_ptr<Timer> paceTimer_;
+
+  LineSpec line_;
+  bool portOpen_ = false;
+  bool finished_ = false;
+  bool modemFound_ = false;
+  std::string received_;
+  std::vector<protocol::ReplyKind> awaited_;
+  ReplyHandler handler_;
+  std::vector<std::string> writeOrder_;
+  int broadcastsSent_ = 0;
+  PortResult result_;
+  std::string progress_;
+};
+
+}  // namespace cli

@@ -1,0 +1,140 @@
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+#include <iostream>
+#include <map>
+
+#include "cli/CliOptions.h"
+#include "cli/CliRunner.h"
+#include "cli/SerialDevices.h"
+#include "cli/WriteFile.h"
+#include "platform/QtTimer.h"
+#include "serial/ComPortMap.h"
+#include "serial/PComm.h"
+#include "serial/PortDiagnosis.h"
+#include "serial/QtSerialBackend.h"
+#include "serial/TraceBackend.h"
+
+namespace {
+
+int refuse(const std::string& message) {
+  std::cerr << "dravlin-cli: " << message << "\nTry dravlin-cli --help.\n";
+  return cli::kBadUsage;
+}
+
+int listPorts(bool json) {
+  const auto devices = cli::listSerialDevices();
+  if (devices.empty() && !json) std::cerr << "dravlin-cli: no serial devices found\n";
+  for (const auto& device : devices) {
+    std::cout << (json ? cli::deviceJson(device) : cli::deviceText(device)) << "\n";
+  }
+  return cli::kDone;
+}
+
+std::string openFailureReason(const std::string& device) {
+  const PortDiagnosis diagnosis = diagnosePort(device, gatherPortFacts(device));
+  if (diagnosis.problem != PortProblem::None) return diagnosis.message;
+  return "cannot open " + device + ": it may be in use by another program";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const cli::ParseResult parsed = cli::parseArguments(arguments);
+  if (!parsed.invocation) return refuse(parsed.error);
+  const cli::Invocation& invocation = *parsed.invocation;
+  if (invocation.help) {
+    std::cout << cli::kUsage;
+    return cli::kDone;
+  }
+
+  QCoreApplication app(argc, argv);
+  if (invocation.command == cli::Command::Ports) return listPorts(invocation.json);
+
+  cli::WriteFields fields = invocation.write;
+  if (!invocation.fromFile.empty()) {
+    QFile file(QString::fromStdString(invocation.fromFile));
+    if (!file.open(QIODevice::ReadOnly)) {
+      return refuse("--from " + invocation.fromFile + ": " + file.errorString().toStdString());
+    }
+    std::string error;
+    cli::WriteFields fromFile;
+    if (!cli::parseWriteFile(file.readAll().toStdString(), &fromFile, &error)) {
+      return refuse("--from " + invocation.fromFile + ": " + error);
+    }
+    const cli::WriteFields& given = invocation.write;
+    fields.channel = given.channel ? given.channel : fromFile.channel;
+    fields.powerItem = given.powerItem ? given.powerItem : fromFile.powerItem;
+    fields.airRate = given.airRate ? given.airRate : fromFile.airRate;
+    fields.serial = given.serial ? given.serial : fromFile.serial;
+  }
+
+  std::map<int, std::string> coms;
+  const QMap<int, QString> comMap = defaultComPortMap();
+  for (auto it = comMap.cbegin(); it != comMap.cend(); ++it) {
+    coms[it.key()] = it.value().toStdString();
+  }
+  std::vector<std::string> names = invocation.ports;
+  if (names.empty()) names.push_back("COM1");
+  std::vector<cli::PortTarget> targets;
+  QMap<int, QString> sioDevices;
+  for (const std::string& name : names) {
+    cli::PortTarget target;
+    target.name = name;
+    const std::string device = cli::resolvePortName(name, coms, &target.unresolved);
+    if (!device.empty()) {
+      target.sioPort = static_cast<int>(sioDevices.size()) + 1;
+      sioDevices.insert(target.sioPort, QString::fromStdString(device));
+      target.openFailureReason = [device] { return openFailureReason(device); };
+    }
+    targets.push_back(target);
+  }
+
+  QtSerialBackend serial(sioDevices);
+  TraceBackend trace(serial);
+  if (!invocation.tracePath.empty()) {
+    QString error;
+    if (!trace.openFile(QString::fromStdString(invocation.tracePath), &error)) {
+      return refuse("--trace " + invocation.tracePath + ": " + error.toStdString());
+    }
+    sio_set_backend(&trace);
+  } else {
+    sio_set_backend(&serial);
+  }
+
+  QtTimerFactory timers;
+  cli::CliRunner runner(timers, invocation, fields, targets);
+  const bool showProgress = !invocation.json && isatty(STDERR_FILENO);
+  std::string shownProgress;
+  if (showProgress) {
+    runner.onProgress = [&] {
+      const std::string line = runner.progressLine();
+      if (line == shownProgress) return;
+      shownProgress = line;
+      std::cerr << "\r" << line << "\033[K" << std::flush;
+    };
+  }
+  runner.onFinished = [&app] {
+    QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+  };
+  runner.start();
+  if (!runner.finished()) app.exec();
+  if (showProgress) std::cerr << "\r\033[K" << std::flush;
+
+  const auto results = runner.results();
+  for (const cli::PortResult& result : results) {
+    if (invocation.json) {
+      std::cout << cli::resultJson(invocation.command, result) << "\n";
+    } else if (result.status == cli::kDone) {
+      std::cout << cli::resultText(invocation.command, result) << "\n";
+    }
+    if (result.status != cli::kDone)
+      std::cerr << "dravlin-cli: " << cli::failureText(result) << "\n";
+  }
+  std::cout.flush();
+  sio_set_backend(nullptr);
+  return cli::combinedStatus(results);
+}
