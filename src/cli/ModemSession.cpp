@@ -132,13 +132,24 @@ ModemSession::ModemSession(TimerFactory& timers, int sioPort, std::string portNa
       openFailureReason_(std::move(openFailureReason)),
       pollTimer_(timers.createTimer()),
       deadlineTimer_(timers.createTimer()),
-      paceTimer_(timers.createTimer()) {
+      paceTimer_(timers.createTimer()),
+      drainTimer_(timers.createTimer()) {
   result_.port = std::move(portName);
   pollTimer_->setInterval(kPollMs);
   pollTimer_->setOnTick([this] { poll(); });
   deadlineTimer_->setOnTick([this] { deadlinePassed(); });
   paceTimer_->setInterval(kBroadcastPeriodMs);
   paceTimer_->setOnTick([this] { broadcastTick(); });
+}
+
+void ModemSession::finishAfterSending(const std::string& command, int status, std::string message) {
+  if (!send(command)) return;
+  drainTimer_->setInterval(wireTimeMs(static_cast<int>(command.size()), line_) + 1);
+  drainTimer_->setOnTick([this, status, message = std::move(message)] {
+    drainTimer_->setEnabled(false);
+    finish(status, message);
+  });
+  drainTimer_->setEnabled(true);
 }
 
 ModemSession::~ModemSession() {
@@ -155,6 +166,7 @@ void ModemSession::finish(int status, std::string message) {
   pollTimer_->setEnabled(false);
   deadlineTimer_->setEnabled(false);
   paceTimer_->setEnabled(false);
+  drainTimer_->setEnabled(false);
   handler_ = nullptr;
   if (portOpen_) sio_close(port_);
   portOpen_ = false;
@@ -197,10 +209,10 @@ void ModemSession::start() {
                  modemFound_ = true;
                  result_.foundAt = line;
                }
-               if (!send(protocol::kResetCommand)) return;
-               finish(kDone, reply ? "reset sent at " + lineText(line)
-                                   : "reset sent at " + lineText(line) +
-                                         " (the modem did not answer the probe)");
+               finishAfterSending(protocol::kResetCommand, kDone,
+                                  reply ? "reset sent at " + lineText(line)
+                                        : "reset sent at " + lineText(line) +
+                                              " (the modem did not answer the probe)");
              });
     return;
   }
@@ -373,7 +385,15 @@ void ModemSession::runWrite() {
   if (fields_.powerItem) writeOrder_.push_back("power");
   if (fields_.airRate) writeOrder_.push_back("air rate");
   if (fields_.serial) writeOrder_.push_back("serial");
-  result_.notWritten = writeOrder_;
+  writeLabels_.clear();
+  for (const auto& name : writeOrder_) {
+    std::string value = name == "channel"    ? std::to_string(*fields_.channel)
+                        : name == "power"    ? powerName(*fields_.powerItem)
+                        : name == "air rate" ? *fields_.airRate
+                                             : lineText(*fields_.serial);
+    writeLabels_.push_back(name + " " + value);
+  }
+  result_.notWritten = writeLabels_;
   writeStep(0);
 }
 
@@ -413,7 +433,7 @@ void ModemSession::writeStep(std::size_t next) {
              if (reply->kind == ReplyKind::Not) {
                return stopped(kRefused, "the modem refused " + name + " " + value + " (\"NOT\")");
              }
-             result_.written.push_back(name + " " + value);
+             result_.written.push_back(writeLabels_[next]);
              result_.notWritten.erase(result_.notWritten.begin());
              if (name == "serial") {
                // The modem switches once its acknowledgement is out; follow it there.
@@ -536,8 +556,7 @@ void ModemSession::runTest() {
       return runSetting(protocol::kRxTestCommand, "entering the receive test", "receive test state",
                         nullptr);
     case TestKind::Exit:
-      if (!send(protocol::kResetCommand)) return;
-      return finish(kDone, "reset sent at " + lineText(line_));
+      return finishAfterSending(protocol::kResetCommand, kDone, "reset sent at " + lineText(line_));
   }
 }
 

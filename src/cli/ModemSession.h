@@ -82,6 +82,8 @@ class ModemSession {
 
   void setProgress(std::string text);
   void finish(int status, std::string message);
+  // Finishes once the last command's bytes have left the wire (nothing answers it).
+  void finishAfterSending(const std::string& command, int status, std::string message);
   void lost();
   bool applyLine(const LineSpec& line);
   void discardInput();
@@ -118,6 +120,7 @@ class ModemSession {
   std::unique_ptr<Timer> pollTimer_;
   std::unique_ptr<Timer> deadlineTimer_;
   std::unique_ptr<Timer> paceTimer_;
+  std::unique_ptr<Timer> drainTimer_;
 
   LineSpec line_;
   bool portOpen_ = false;
@@ -127,6 +130,7 @@ class ModemSession {
   std::vector<protocol::ReplyKind> awaited_;
   ReplyHandler handler_;
   std::vector<std::string> writeOrder_;
+  std::vector<std::string> writeLabels_;  // "channel 5", "power high", ... in write order
   int broadcastsSent_ = 0;
   PortResult result_;
   std::string progress_;

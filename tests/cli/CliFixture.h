@@ -1,0 +1,132 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/CliOptions.h"
+#include "cli/CliRunner.h"
+#include "engine/ModemEngine.h"
+#include "link/SimulatedModemLink.h"
+#include "serial/PComm.h"
+#include "support/VirtualClock.h"
+
+// Serves each port number from its own backend, so several simulated modems hang on one
+// sio_* layer; before a write reaches a port, an optional hook sees the bytes (to unplug
+// the device or change the modem at that moment).
+class PortRouter : public SerialBackend {
+ public:
+  std::map<int, SerialBackend*> ports;
+  std::function<void(int port, const std::string& bytes)> beforeWrite;
+
+  int open(int port) override { return at(port) ? at(port)->open(port) : kSioOpenFail; }
+  int close(int port) override { return at(port) ? at(port)->close(port) : kSioBadPort; }
+  int baud(int port, int code) override {
+    return at(port) ? at(port)->baud(port, code) : kSioBadPort;
+  }
+  int ioctl(int port, int code, int mode) override {
+    return at(port) ? at(port)->ioctl(port, code, mode) : kSioBadPort;
+  }
+  int write(int port, const char* buf, int len) override {
+    if (beforeWrite && len > 0) beforeWrite(port, std::string(buf, static_cast<std::size_t>(len)));
+    return at(port) ? at(port)->write(port, buf, len) : kSioBadPort;
+  }
+  int read(int port, char* buf, int len) override {
+    return at(port) ? at(port)->read(port, buf, len) : kSioBadPort;
+  }
+  int iqueue(int port) override { return at(port) ? at(port)->iqueue(port) : kSioBadPort; }
+
+ private:
+  SerialBackend* at(int port) const {
+    const auto it = ports.find(port);
+    return it == ports.end() ? nullptr : it->second;
+  }
+};
+
+// The command-line engine on the virtual clock, with simulated modems in-process on ports
+// "/dev/modem1", "/dev/modem2", ... (sio ports 1, 2, ...).
+class CliFixture : public ::testing::Test {
+ protected:
+  struct Modem {
+    std::unique_ptr<sim::ModemEngine> engine;
+    std::unique_ptr<sim::SimulatedModemLink> link;
+  };
+
+  struct Run {
+    int status = -1;
+    std::vector<cli::PortResult> results;
+    int64_t tookMs = 0;
+    const cli::PortResult& only() const { return results.at(0); }
+  };
+
+  void SetUp() override { sio_set_backend(&router); }
+  void TearDown() override { sio_set_backend(nullptr); }
+
+  sim::ModemEngine& addModem(sim::ModemSettings settings = {}) {
+    const int port = static_cast<int>(modems.size()) + 1;
+    Modem modem;
+    modem.engine = std::make_unique<sim::ModemEngine>(settings);
+    modem.link = std::make_unique<sim::SimulatedModemLink>([this] { return clock.now(); },
+                                                           *modem.engine, port);
+    router.ports[port] = modem.link.get();
+    modems.push_back(std::move(modem));
+    return *modems.back().engine;
+  }
+  sim::SimulatedModemLink& link(int port = 1) { return *modems.at(port - 1).link; }
+
+  // Runs a command line on every modem added (unless it names ports itself); the fields
+  // of a write come from its options.
+  Run run(std::vector<std::string> arguments, int64_t limitMs = 120000) {
+    const bool namesPorts =
+        std::find(arguments.begin(), arguments.end(), "--port") != arguments.end();
+    if (!namesPorts) {
+      for (std::size_t i = modems.size(); i > 0; --i) {
+        arguments.insert(arguments.begin(), {"--port", "/dev/modem" + std::to_string(i)});
+      }
+    }
+    const cli::ParseResult parsed = cli::parseArguments(arguments);
+    EXPECT_TRUE(parsed.invocation.has_value()) << parsed.error;
+    if (!parsed.invocation) return {};
+    std::vector<cli::PortTarget> targets;
+    for (std::size_t i = 0; i < parsed.invocation->ports.size(); ++i) {
+      cli::PortTarget target;
+      target.name = parsed.invocation->ports[i];
+      target.sioPort = std::stoi(target.name.substr(std::string("/dev/modem").size()));
+      target.openFailureReason = [] { return std::string("test: device missing"); };
+      targets.push_back(target);
+    }
+    const int64_t started = clock.now();
+    cli::CliRunner runner(clock, *parsed.invocation, parsed.invocation->write, targets);
+    runner.start();
+    while (!runner.finished() && clock.now() - started < limitMs) clock.advance(1);
+    Run result;
+    EXPECT_TRUE(runner.finished()) << "still running after " << limitMs << " ms";
+    result.results = runner.results();
+    result.status = cli::combinedStatus(result.results);
+    result.tookMs = clock.now() - started;
+    return result;
+  }
+
+  // The command lines the modem heard at its own line settings, in order.
+  std::vector<std::string> heard(int port = 1) {
+    std::vector<std::string> out;
+    for (const auto& r : link(port).received()) {
+      if (r.heard) out.push_back(r.bytes);
+    }
+    return out;
+  }
+  // Every command line on the wire, heard or not.
+  std::vector<std::string> sent(int port = 1) {
+    std::vector<std::string> out;
+    for (const auto& r : link(port).received()) out.push_back(r.bytes);
+    return out;
+  }
+
+  VirtualClock clock;
+  PortRouter router;
+  std::vector<Modem> modems;
+};

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "cli/CliOptions.h"
+#include "cli/WriteFile.h"
+
+using cli::Command;
+using cli::LineSpec;
+using cli::parseArguments;
+using cli::WriteFields;
+using Args = std::vector<std::string>;
+
+TEST(CliArguments, AcceptedCommandLines) {
+  struct Case {
+    Args args;
+    std::function<void(const cli::Invocation&)> check;
+  };
+  const Case cases[] = {
+      {{"read"},
+       [](const cli::Invocation& i) {
+         EXPECT_EQ(i.command, Command::Read);
+         EXPECT_TRUE(i.ports.empty());
+         EXPECT_EQ(i.timeoutMs, 100);
+         EXPECT_FALSE(i.line.has_value());
+       }},
+      {{"--port", "/dev/ttyUSB0", "--port", "COM2", "--line", "19200o", "--timeout", "500",
+        "--json", "detect"},
+       [](const cli::Invocation& i) {
+         EXPECT_EQ(i.ports, (Args{"/dev/ttyUSB0", "COM2"}));
+         EXPECT_EQ(i.line, (LineSpec{19200, 'O'}));
+         EXPECT_EQ(i.timeoutMs, 500);
+         EXPECT_TRUE(i.json);
+       }},
+      {{"write", "--channel", "16", "--power", "middle", "--air-rate", "100k", "--serial", "38400E",
+        "--no-verify"},
+       [](const cli::Invocation& i) {
+         EXPECT_EQ(i.write, (WriteFields{16, 1, std::string("100K"), LineSpec{38400, 'E'}}));
+         EXPECT_FALSE(i.verify);
+       }},
+      {{"write", "--from", "unit.json"},
+       [](const cli::Invocation& i) { EXPECT_EQ(i.fromFile, "unit.json"); }},
+      {{"oas", "off"}, [](const cli::Invocation& i) { EXPECT_FALSE(i.oasOn); }},
+      {{"broadcast", "channel", "12"},
+       [](const cli::Invocation& i) {
+         EXPECT_EQ(i.broadcast, cli::BroadcastKind::Channel);
+         EXPECT_EQ(i.broadcastChannel, 12);
+         EXPECT_EQ(i.seconds, 10);
+       }},
+      {{"broadcast", "power", "low", "--seconds", "3"},
+       [](const cli::Invocation& i) {
+         EXPECT_EQ(i.broadcastPowerItem, 2);
+         EXPECT_EQ(i.seconds, 3);
+       }},
+      {{"test", "tx", "--trim", "up", "--trim", "down"},
+       [](const cli::Invocation& i) {
+         EXPECT_EQ(i.test, cli::TestKind::Transmit);
+         EXPECT_EQ(i.trims, (std::vector<cli::Trim>{cli::Trim::Up, cli::Trim::Down}));
+       }},
+      {{"--json", "ports"}, [](const cli::Invocation& i) { EXPECT_EQ(i.command, Command::Ports); }},
+      {{"--help", "nonsense"}, [](const cli::Invocation& i) { EXPECT_TRUE(i.help); }},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = parseArguments(c.args);
+    ASSERT_TRUE(parsed.invocation.has_value()) << c.args.front() << ": " << parsed.error;
+    c.check(*parsed.invocation);
+  }
+}
+
+TEST(CliArguments, RefusedCommandLinesSayWhy) {
+  struct Case {
+    Args args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{}, "no command given"},
+      {{"scan"}, "unknown command scan"},
+      {{"--speed", "9600", "read"}, "unknown option --speed"},
+      {{"read", "--port"}, "option --port needs a value"},
+      {{"--port", "COM1", "--port", "COM1", "read"}, "--port COM1 is given twice"},
+      {{"--line", "9601", "read"},
+       "--line 9601: expected SPEED[N|O|E] with a speed of 1200, "
+       "2400, 4800, 9600, 19200 or 38400"},
+      {{"--line", "9600X", "read"}, nullptr},
+      {{"--timeout", "-1", "read"}, "--timeout -1: expected milliseconds from 0 to 60000"},
+      {{"--json", "write", "--channel", "1"}, "--json applies to read, detect and ports only"},
+      {{"--json", "oas", "on"}, "--json applies to read, detect and ports only"},
+      {{"write"}, nullptr},
+      {{"write", "--channel", "17"}, "--channel 17: expected 1 to 16"},
+      {{"write", "--power", "max"}, "--power max: expected high, middle or low"},
+      {{"write", "--air-rate", "9600"}, nullptr},
+      {{"write", "--serial", "57600N"}, "--serial 57600N: expected SPEED[N|O|E]"},
+      {{"read", "--channel", "3"}, nullptr},
+      {{"oas"}, "oas needs on or off"},
+      {{"oas", "maybe"}, "oas needs on or off"},
+      {{"broadcast", "channel", "0"}, "broadcast channel 0: expected 1 to 16"},
+      {{"broadcast", "power"}, nullptr},
+      {{"broadcast", "channel", "3", "--seconds", "0"}, "--seconds 0: expected 1 to 3600"},
+      {{"read", "--seconds", "3"}, "--seconds belongs to broadcast"},
+      {{"test", "rx", "--trim", "up"}, "--trim belongs to test tx"},
+      {{"test", "tx", "--trim", "left"}, "--trim left: expected up or down"},
+      {{"test"}, "test needs tx, rx or exit"},
+      {{"detect", "now"}, "detect takes no argument: now"},
+      {{"--port", "COM1", "ports"}, "ports takes no --port, --line or --trace"},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = parseArguments(c.args);
+    EXPECT_FALSE(parsed.invocation.has_value()) << ::testing::PrintToString(c.args);
+    EXPECT_FALSE(parsed.error.empty());
+    if (c.error) {
+      EXPECT_EQ(parsed.error, c.error);
+    }
+  }
+  Args many;
+  for (int i = 1; i <= 13; ++i)
+    many.insert(many.end(), {"--port", "/dev/ttyUSB" + std::to_string(i)});
+  many.push_back("read");
+  EXPECT_EQ(parseArguments(many).error, "at most 12 ports at once");
+}
+
+TEST(CliArguments, LineTexts) {
+  EXPECT_EQ(cli::parseLine("9600"), (LineSpec{9600, 'N'}));
+  EXPECT_EQ(cli::parseLine("1200e"), (LineSpec{1200, 'E'}));
+  EXPECT_EQ(cli::parseLine("38400O"), (LineSpec{38400, 'O'}));
+  for (const char* bad : {"", "N", "96000", "9600NN", "4800 O", "0"}) {
+    EXPECT_FALSE(cli::parseLine(bad).has_value()) << bad;
+  }
+}
+
+TEST(CliArguments, ComNamesResolveThroughTheWindowsNumbering) {
+  const std::map<int, std::string> coms = {{1, "/dev/ttyUSB0"}, {2, "/dev/ttyS0"}};
+  struct Case {
+    const char* name;
+    const char* device;
+    const char* errorStart;
+  };
+  const Case cases[] = {
+      {"COM1", "/dev/ttyUSB0", ""},
+      {"com2", "/dev/ttyS0", ""},
+      {"/dev/pts/4", "/dev/pts/4", ""},
+      {"COM3", "", "COM3 stands for no device: this machine has 2 serial device(s)"},
+      {"COMX", "COMX", ""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(cli::resolvePortName(c.name, coms, &error), c.device) << c.name;
+    EXPECT_EQ(error.substr(0, std::string(c.errorStart).size()), c.errorStart) << c.name;
+  }
+  std::string error;
+  EXPECT_EQ(cli::resolvePortName("COM1", {}, &error), "");
+  EXPECT_NE(error.find("no serial device found"), std::string::npos);
+  EXPECT_NE(error.find("dravlin-cli ports"), std::string::npos);
+}
+
+TEST(CliWriteFile, AReadObjectClonesItsSettings) {
+  WriteFields fields;
+  std::string error;
+  ASSERT_TRUE(cli::parseWriteFile(
+      R"({"port": "/dev/ttyUSB0", "channel": 7, "frequency": "488.63MHz", "power": "middle",
+          "air_rate": "20K", "serial_speed": 19200, "parity": "O", "status": 0})",
+      &fields, &error))
+      << error;
+  EXPECT_EQ(fields, (WriteFields{7, 1, std::string("20K"), LineSpec{19200, 'O'}}));
+
+  ASSERT_TRUE(cli::parseWriteFile(R"({"channel": null, "power": "low", "serial_speed": null,
+                                      "parity": null})",
+                                  &fields, &error));
+  EXPECT_EQ(fields, (WriteFields{std::nullopt, 2, std::nullopt, std::nullopt}));
+}
+
+TEST(CliWriteFile, RefusedFilesNameTheKeyAndValue) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"", nullptr},
+      {"[1, 2]", "expected one JSON object, as `read --json` prints"},
+      {R"({"channel": 7} {"channel": 8})", nullptr},
+      {R"({"chanel": 7})",
+       "unknown key \"chanel\" (value 7); expected channel, power, air_rate, "
+       "serial_speed, parity"},
+      {R"({"channel": 17})", "key \"channel\": value 17 is not a channel from 1 to 16"},
+      {R"({"channel": 7.5})", "key \"channel\": value 7.5 is not a channel from 1 to 16"},
+      {R"({"channel": "7"})", "key \"channel\": value \"7\" is not a channel from 1 to 16"},
+      {R"({"power": "HIGH"})",
+       "key \"power\": value \"HIGH\" is not \"high\", \"middle\" or \"low\""},
+      {R"({"air_rate": "10k"})", nullptr},
+      {R"({"serial_speed": 57600, "parity": "N"})",
+       "key \"serial_speed\": value 57600 is not 1200, 2400, 4800, 9600, 19200 or 38400"},
+      {R"({"serial_speed": 9600, "parity": "X"})",
+       "key \"parity\": value \"X\" is not \"N\", \"O\" or \"E\""},
+      {R"({"serial_speed": 9600})", "key \"serial_speed\" needs \"parity\" beside it"},
+      {R"({"parity": "E", "serial_speed": null})",
+       "key \"parity\" needs \"serial_speed\" beside it"},
+      {R"({"port": "/dev/ttyUSB0", "channel": null})",
+       "the file sets nothing: every setting is null or missing"},
+  };
+  for (const Case& c : cases) {
+    WriteFields fields;
+    std::string error;
+    EXPECT_FALSE(cli::parseWriteFile(c.text, &fields, &error)) << c.text;
+    EXPECT_FALSE(error.empty()) << c.text;
+    if (c.error) {
+      EXPECT_EQ(error, c.error) << c.text;
+    }
+  }
+}
