@@ -322,8 +322,36 @@ void ModemSession::probe(std::vector<LineSpec> order, std::size_t next, std::fun
             none = std::move(none)](std::optional<Reply> reply) mutable {
              if (!reply)
                return probe(std::move(order), next + 1, std::move(found), std::move(none));
+             if (next == 0) {
+               modemFound_ = true;
+               result_.foundAt = order[next];
+               return found();
+             }
+             std::vector<LineSpec> candidates = {order[next], order[next - 1]};
+             auto resume = [this, order, next, found, none]() mutable {
+               probe(std::move(order), next + 1, std::move(found), std::move(none));
+             };
+             confirm(std::move(candidates), 0, found, std::move(resume));
+           });
+}
+
+void ModemSession::confirm(std::vector<LineSpec> candidates, std::size_t next,
+                           std::function<void()> found, std::function<void()> otherwise) {
+  if (next >= candidates.size()) return otherwise();
+  const LineSpec line = candidates[next];
+  if (!applyLine(line)) return lost();
+  discardInput();
+  setProgress("confirming " + lineText(line));
+  if (!send(protocol::kProbeCommand)) return;
+  exchange(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+           [this, candidates = std::move(candidates), next, found = std::move(found),
+            otherwise = std::move(otherwise)](std::optional<Reply> reply) mutable {
+             if (!reply) {
+               return confirm(std::move(candidates), next + 1, std::move(found),
+                              std::move(otherwise));
+             }
              modemFound_ = true;
-             result_.foundAt = order[next];
+             result_.foundAt = candidates[next];
              found();
            });
 }

@@ -11,7 +11,10 @@
 //   awaited, so noise, partial lines and echoes at a wrong speed never do.
 //   start() opens the port (status 2 with the reason from openFailureReason when it
 //   cannot), finds the modem (the --line probe first, then the window's order onward; 3
-//   when nothing answers), runs the command and closes the port. finished() turns true
+//   when nothing answers), runs the command and closes the port. A detection reply to any
+//   but the first probe may be a late answer to the probe before, which left at other
+//   settings: the modem is taken as found only when it answers a probe again, at the
+//   settings of that probe or else of the one before. finished() turns true
 //   once, then onFinished runs; result() holds the port's status and findings. A port
 //   that fails under the session (unplugged) ends it with status 6 at once.
 //   The commands sent are the window's, composed by the protocol functions.
@@ -96,6 +99,8 @@ class ModemSession {
   void findModem(std::function<void()> found);
   void probe(std::vector<LineSpec> order, std::size_t next, std::function<void()> found,
              std::function<void()> none);
+  void confirm(std::vector<LineSpec> candidates, std::size_t next, std::function<void()> found,
+               std::function<void()> otherwise);
   void runCommand();
 
   void readFields(std::vector<std::string> names, std::size_t next, ReadValues* into,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,11 +18,12 @@
 
 // Serves each port number from its own backend, so several simulated modems hang on one
 // sio_* layer; before a write reaches a port, an optional hook sees the bytes (to unplug
-// the device or change the modem at that moment).
+// the device or change the modem at that moment); stray bytes are read before the port's own.
 class PortRouter : public SerialBackend {
  public:
   std::map<int, SerialBackend*> ports;
   std::function<void(int port, const std::string& bytes)> beforeWrite;
+  std::string stray;
 
   int open(int port) override { return at(port) ? at(port)->open(port) : kSioOpenFail; }
   int close(int port) override { return at(port) ? at(port)->close(port) : kSioBadPort; }
@@ -36,9 +38,18 @@ class PortRouter : public SerialBackend {
     return at(port) ? at(port)->write(port, buf, len) : kSioBadPort;
   }
   int read(int port, char* buf, int len) override {
-    return at(port) ? at(port)->read(port, buf, len) : kSioBadPort;
+    if (!at(port)) return kSioBadPort;
+    const int own = std::min(len, static_cast<int>(stray.size()));
+    stray.copy(buf, static_cast<std::size_t>(own));
+    stray.erase(0, static_cast<std::size_t>(own));
+    const int more = at(port)->read(port, buf + own, len - own);
+    return more < 0 ? more : own + more;
   }
-  int iqueue(int port) override { return at(port) ? at(port)->iqueue(port) : kSioBadPort; }
+  int iqueue(int port) override {
+    if (!at(port)) return kSioBadPort;
+    const int own = at(port)->iqueue(port);
+    return own < 0 ? own : own + static_cast<int>(stray.size());
+  }
 
  private:
   SerialBackend* at(int port) const {

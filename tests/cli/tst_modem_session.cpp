@@ -51,7 +51,7 @@ struct DetectCase {
   int baud;
   char parity;
   std::vector<std::string> extra;
-  int probes;  // probes sent until the modem answered
+  int position;  // of the modem's settings in the scan
 };
 
 TEST_F(CliSession, DetectFindsEverySpeedAndParityInTheWindowsOrder) {
@@ -73,11 +73,35 @@ TEST_F(CliSession, DetectFindsEverySpeedAndParityInTheWindowsOrder) {
     const Run r = run(args);
     ASSERT_EQ(r.status, kDone) << r.only().message;
     EXPECT_EQ(r.only().foundAt, (LineSpec{c.baud, c.parity}));
+    // An answer to any but the first probe is confirmed by a second probe there.
+    const int confirmations = c.position > 1 ? 1 : 0;
     const Lines probes = probeLines(link());
-    EXPECT_EQ(static_cast<int>(probes.size()), c.probes);
+    EXPECT_EQ(static_cast<int>(probes.size()), c.position + confirmations);
     EXPECT_EQ(probes.back(), std::to_string(c.baud) + c.parity);
-    EXPECT_EQ(heard(), Lines{kProbe}) << "only the probe at the modem's own settings is heard";
+    EXPECT_EQ(heard(), Lines(1 + confirmations, kProbe))
+        << "only the probes at the modem's own settings are heard";
   }
+}
+
+TEST_F(CliSession, AStrayDetectionReplyIsNotTakenForTheModem) {
+  addModem(modemAt(38400, 'N'));
+  // "COMISOK" arrives while the probe at 19200 even waits (as a late answer to the probe
+  // before would on a real line); the modem itself sits at 38400 none.
+  bool strayed = false;
+  router.beforeWrite = [this, &strayed](int, const std::string& bytes) {
+    if (!strayed && bytes == kProbe && link().pcLine().baudRate == 19200 &&
+        link().pcLine().parity == Parity::Even) {
+      router.stray = "COMISOK\r\n";
+      strayed = true;
+    }
+  };
+  const Run r = run({"detect"});
+  ASSERT_EQ(r.status, kDone);
+  EXPECT_EQ(r.only().foundAt, (LineSpec{38400, 'N'}));
+  EXPECT_EQ(probeLines(link()), (Lines{"9600N", "19200E", "19200E", "9600N", "19200O", "19200N",
+                                       "38400E", "38400O", "38400N", "38400N"}))
+      << "the stray reply is checked at its probe's settings and the one before, then the scan "
+         "goes on";
 }
 
 TEST_F(CliSession, DefaultOrderStartsAt9600NoneAndWrapsAround) {

@@ -305,3 +305,29 @@ TEST_F(PtyServerTest, WakeEndsALongIdleWaitAtOnce) {
 }
 
 }  // namespace
+
+TEST(WireTimeTest, TenBitsAByteWithoutParityElevenWithIt) {
+  EXPECT_EQ(sim::wireTimeUs(9, 9600, 'N'), 9375);     // "COMISOK\r\n"
+  EXPECT_EQ(sim::wireTimeUs(9, 9600, 'O'), 10313);    // rounded up
+  EXPECT_EQ(sim::wireTimeUs(17, 1200, 'E'), 155834);  // "XD:1[485.88MHz]\r\n"
+  EXPECT_EQ(sim::wireTimeUs(4, 38400, 'N'), 1042);
+  EXPECT_EQ(sim::wireTimeUs(0, 9600, 'N'), 0);
+}
+
+TEST_F(PtyServerTest, WithWireTimeEachReplyLeavesAfterItsBytesTimeBehindTheOneBefore) {
+  ModemSettings settings;
+  settings.serialBaud = 1200;
+  PtyServerOptions options;
+  options.answerDelayMs = 0;
+  options.wireTime = true;
+  startServer(settings, options);
+  slave = openSlave(server->slavePath(), B1200);
+  ASSERT_GE(slave, 0);
+  const int64_t sentAt = steadyMs();
+  writeAll(slave, "XD\r\nXD\r\n");
+  EXPECT_EQ(readUntil(slave, "XD:1[485.88MHz]\r\n"), "XD:1[485.88MHz]\r\n");
+  // 17 bytes of 10 bits at 1200 Bd: 141.7 ms.
+  EXPECT_GE(steadyMs() - sentAt, 141);
+  EXPECT_EQ(readUntil(slave, "XD:1[485.88MHz]\r\n"), "XD:1[485.88MHz]\r\n");
+  EXPECT_GE(steadyMs() - sentAt, 283) << "the second reply waits behind the first";
+}

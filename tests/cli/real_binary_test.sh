@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Runs the real dravlin-cli against dravlin-modem-sim on pseudo-terminals: exit statuses,
+# results on stdout, messages on stderr, cloning a configuration, two ports at once, a
+# modem slower than the margin.
+# Usage: real_binary_test.sh DRAVLIN_CLI DRAVLIN_MODEM_SIM
+set -uo pipefail
+cli="$1"
+sim="$2"
+work="$(mktemp -d)"
+pids=()
+failures=0
+
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# start_sim NAME [simulator options...]: a modem on $work/NAME
+start_sim() {
+  local name="$1"
+  shift
+  "$sim" --link "$work/$name" --log "$work/$name.log" "$@" >/dev/null &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -e "$work/$name" ] && return 0
+    sleep 0.05
+  done
+  echo "simulator $name did not start" >&2
+  exit 1
+}
+
+# check NAME EXPECTED_STATUS EXPECTED_STDOUT STDERR_PART -- ARGS...
+check() {
+  local name="$1" want_status="$2" want_out="$3" want_err="$4"
+  shift 5
+  local out err status
+  out="$("$cli" "$@" 2>"$work/stderr")"
+  status=$?
+  err="$(cat "$work/stderr")"
+  if [ "$status" != "$want_status" ] || [ "$out" != "$want_out" ] ||
+    [[ "$err" != *"$want_err"* ]]; then
+    echo "FAIL $name: status $status (want $want_status)"
+    echo "  stdout: $out"
+    echo "  want:   $want_out"
+    echo "  stderr: $err (want a part: $want_err)"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+start_sim a --channel 7 --power 5 --air-rate 20K --baud 19200 --parity O
+start_sim b
+start_sim silent --fault no-answer
+start_sim slow --baud 19200 --parity O --answer-delay 150
+
+check "read --json at 19200 odd" 0 \
+  "{\"port\": \"$work/a\", \"channel\": 7, \"frequency\": \"488.63MHz\", \"power\": \"middle\", \"air_rate\": \"20K\", \"serial_speed\": 19200, \"parity\": \"O\", \"status\": 0}" \
+  "" -- --port "$work/a" --json read
+"$cli" --port "$work/a" --json read >"$work/unit.json"
+
+check "clone with write --from" 0 \
+  "$work/b: written: channel 7, power middle, air rate 20K, serial 19200O; read back and verified" \
+  "" -- --port "$work/b" write --from "$work/unit.json"
+
+check "two ports at once" 0 \
+  "$work/a: modem at 19200 Bd, odd parity (19200O)
+$work/b: modem at 19200 Bd, odd parity (19200O)" \
+  "" -- --port "$work/a" --port "$work/b" detect
+
+check "no modem answers" 3 "" "no modem answered" -- --port "$work/silent" --timeout 20 detect
+
+check "largest status of several ports" 3 \
+  "$work/a: channel 7 (488.63MHz), power middle, air rate 20K, serial 19200O" \
+  "$work/silent: no modem answered" \
+  -- --port "$work/a" --port "$work/silent" --timeout 50 --line 19200O read
+
+# Its late answers reach the port while the next probes wait: never taken for the modem.
+check "modem slower than the margin" 3 "" "no modem answered" -- --port "$work/slow" detect
+check "modem within a wider margin" 0 "$work/slow: modem at 19200 Bd, odd parity (19200O)" "" \
+  -- --port "$work/slow" --timeout 500 detect
+
+check "missing device" 2 "" "$work/none does not exist" -- --port "$work/none" read
+
+check "--json refused for oas" 1 "" "--json applies to read, detect and ports only" \
+  -- --json --port "$work/a" oas on
+
+echo '{"channel": 7, "power": "max"}' >"$work/bad.json"
+check "bad settings file" 1 "" "key \"power\": value \"max\"" \
+  -- --port "$work/a" write --from "$work/bad.json"
+
+check "trace of a detection" 0 "$work/b: modem at 19200 Bd, odd parity (19200O)" "" \
+  -- --port "$work/b" --line 19200O --trace "$work/trace.txt" detect
+if ! grep -q 'COMISOK' "$work/trace.txt"; then
+  echo "FAIL trace: no reply in $work/trace.txt"
+  failures=$((failures + 1))
+fi
+
+if grep -q 'heard.*"\(YC\|RESET\|TXTEST\|OAS\)' "$work"/*.log; then
+  echo "FAIL: a command the runs above never ask for reached a modem"
+  failures=$((failures + 1))
+fi
+
+[ "$failures" = 0 ] && echo "all passed"
+exit $((failures > 0))
