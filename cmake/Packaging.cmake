@@ -1,9 +1,11 @@
-# Installs the desktop entry, the icon and the help file beside the two programs, and
-# describes the Debian package that `cpack -G DEB` builds from them.
+# Installs the desktop entry, the icon, the help file and the command line's manual page
+# beside the three programs, and describes the Debian package that `cpack -G DEB` builds
+# from them.
 
 set(DRAVLIN_DOC_SUBDIR "share/doc/dravlin")
 
 install(FILES "${PROJECT_SOURCE_DIR}/readme.txt" DESTINATION "${DRAVLIN_DOC_SUBDIR}")
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/dravlin-cli.1" DESTINATION "share/man/man1")
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/dravlin.svg"
         DESTINATION "share/icons/hicolor/scalable/apps")
 
@@ -33,7 +35,9 @@ its port runs at, reads and writes its channel, transmit power, air data rate an
 settings, switches its over-the-air settings feature on or off and broadcasts a channel\n\
 or a transmit power to remote modems. The user interface is in Simplified Chinese.\n\
 .\n\
-The package also holds dravlin-modem-sim, a simulated modem on a pseudo-terminal.")
+The package also holds dravlin-cli, the same operations from the command line for\n\
+scripts and many modems at once (no display needed), and dravlin-modem-sim, a simulated\n\
+modem on a pseudo-terminal.")
 set(CPACK_PACKAGE_CONTACT "${DRAVLIN_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -72,13 +73,20 @@ int main(int argc, char** argv) {
     fields.serial = given.serial ? given.serial : fromFile.serial;
   }
 
-  std::map<int, std::string> coms;
-  const QMap<int, QString> comMap = defaultComPortMap();
-  for (auto it = comMap.cbegin(); it != comMap.cend(); ++it) {
-    coms[it.key()] = it.value().toStdString();
-  }
   std::vector<std::string> names = invocation.ports;
   if (names.empty()) names.push_back("COM1");
+  // Listing the machine's devices takes a while; device paths need no COM numbering.
+  std::map<int, std::string> coms;
+  const bool namesCom = std::any_of(names.begin(), names.end(), [](const std::string& name) {
+    std::string error;
+    return cli::resolvePortName(name, {}, &error).empty();
+  });
+  if (namesCom) {
+    const QMap<int, QString> comMap = defaultComPortMap();
+    for (auto it = comMap.cbegin(); it != comMap.cend(); ++it) {
+      coms[it.key()] = it.value().toStdString();
+    }
+  }
   std::vector<cli::PortTarget> targets;
   QMap<int, QString> sioDevices;
   for (const std::string& name : names) {
