@@ -385,3 +385,41 @@ TEST_F(CliSession, SeveralPortsRunAtOnceAndTheLargestStatusWins) {
   EXPECT_EQ(all.results[0].status, kDone);
   EXPECT_EQ(all.results[2].status, cli::kNoModem);
 }
+
+TEST_F(CliSession, ProgressLineFollowsOnePortOrSumsSeveral) {
+  addModem(modemAt(19200, 'E'));
+  addModem(modemAt(9600, 'N'));
+  const auto parsed =
+      cli::parseArguments({"--port", "/dev/modem1", "--port", "/dev/modem2", "detect"});
+  ASSERT_TRUE(parsed.invocation);
+  std::vector<cli::PortTarget> targets(2);
+  targets[0].name = "/dev/modem1";
+  targets[0].sioPort = 1;
+  targets[1].name = "/dev/modem2";
+  targets[1].sioPort = 2;
+  std::vector<std::string> lines;
+  cli::CliRunner runner(clock, *parsed.invocation, {}, targets);
+  runner.onProgress = [&] {
+    if (lines.empty() || lines.back() != runner.progressLine()) {
+      lines.push_back(runner.progressLine());
+    }
+  };
+  runner.start();
+  while (!runner.finished()) clock.advance(1);
+  EXPECT_EQ(lines.front(), "2 ports: 0 done, 0 failed, 2 running");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "2 ports: 1 done, 0 failed, 1 running"),
+            lines.end());
+  EXPECT_EQ(lines.back(), "2 ports: 2 done, 0 failed, 0 running");
+
+  const auto single = cli::parseArguments({"--port", "/dev/modem1", "detect"});
+  cli::CliRunner one(clock, *single.invocation, {}, {targets[0]});
+  lines.clear();
+  one.onProgress = [&] { lines.push_back(one.progressLine()); };
+  one.start();
+  while (!one.finished()) clock.advance(1);
+  EXPECT_EQ(lines.front(), "/dev/modem1: opening");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "/dev/modem1: probing 19200E (2/18)"),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "/dev/modem1: confirming 19200E"), lines.end());
+  EXPECT_EQ(lines.back(), "/dev/modem1: done");
+}
