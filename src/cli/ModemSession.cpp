@@ -125,8 +125,7 @@ int wireTimeMs(int bytes, const LineSpec& line) {
 ModemSession::ModemSession(TimerFactory& timers, int sioPort, std::string portName,
                            const Invocation& invocation, WriteFields fields,
                            std::function<std::string()> openFailureReason)
-    : timers_(timers),
-      port_(sioPort),
+    : port_(sioPort),
       invocation_(invocation),
       fields_(std::move(fields)),
       openFailureReason_(std::move(openFailureReason)),

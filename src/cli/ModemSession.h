@@ -117,7 +117,6 @@ class ModemSession {
   void runTest();
   void trimStep(std::size_t next);
 
-  TimerFactory& timers_;
   int port_;
   const Invocation& invocation_;
   WriteFields fields_;
