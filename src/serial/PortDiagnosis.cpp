@@ -42,9 +42,14 @@ PortDiagnosis diagnosePort(const std::string& device, const PortFacts& facts) {
 
 namespace {
 
-std::string baseName(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// The lock file's name as Qt Serial Port and UUCP tools make it: the path without "/dev/",
+// each '/' made '_' ("/dev/ttyUSB0" -> "LCK..ttyUSB0", "/dev/pts/3" -> "LCK..pts_3").
+std::string lockFileName(const std::string& path) {
+  std::string name = path.rfind("/dev/", 0) == 0 ? path.substr(5) : path;
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  return "LCK.." + name;
 }
 
 bool userInGroup(gid_t gid) {
@@ -80,8 +85,9 @@ PortFacts gatherPortFacts(const std::string& device) {
   facts.readWriteAllowed = access(device.c_str(), R_OK | W_OK) == 0;
   if (const group* entry = getgrgid(st.st_gid)) facts.group = entry->gr_name;
   facts.userInGroup = !facts.group.empty() && userInGroup(st.st_gid);
-  for (const char* dir : {"/var/lock", "/run/lock", "/tmp"}) {
-    const std::string path = std::string(dir) + "/LCK.." + baseName(device);
+  for (const char* dir : {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks",
+                          "/var/spool/uucp", "/tmp", "/var/tmp"}) {
+    const std::string path = std::string(dir) + "/" + lockFileName(device);
     std::ifstream lock(path);
     long pid = 0;
     if (lock && (lock >> pid) && pid > 0) {

@@ -82,6 +82,16 @@ check "modem slower than the margin" 3 "" "no modem answered" -- --port "$work/s
 check "modem within a wider margin" 0 "$work/slow: modem at 19200 Bd, odd parity (19200O)" "" \
   -- --port "$work/slow" --timeout 500 detect
 
+# A port held by another run: Qt Serial Port's lock file names the holder.
+"$cli" --port "$work/b" broadcast power low --seconds 2 >/dev/null 2>&1 &
+holder=$!
+for _ in $(seq 40); do
+  grep -q 'YCGL' "$work/b.log" && break
+  sleep 0.05
+done
+check "port in use" 2 "" "is in use by process $holder" -- --port "$work/b" detect
+wait "$holder"
+
 check "missing device" 2 "" "$work/none does not exist" -- --port "$work/none" read
 
 check "--json refused for oas" 1 "" "--json applies to read, detect and ports only" \
@@ -98,7 +108,7 @@ if ! grep -q 'COMISOK' "$work/trace.txt"; then
   failures=$((failures + 1))
 fi
 
-if grep -q 'heard.*"\(YC\|RESET\|TXTEST\|OAS\)' "$work"/*.log; then
+if grep -q 'heard.*"\(YCXD\|RESET\|TXTEST\|OAS\)' "$work"/*.log; then
   echo "FAIL: a command the runs above never ask for reached a modem"
   failures=$((failures + 1))
 fi

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "serial/PortDiagnosis.h"
 
@@ -56,4 +61,24 @@ TEST(PortDiagnosis, GathersFactsFromTheSystem) {
   EXPECT_TRUE(null.exists);
   EXPECT_TRUE(null.readWriteAllowed);
   EXPECT_FALSE(null.lockHolderAlive);
+}
+
+TEST(PortDiagnosis, FindsALockFileNamedAsQtSerialPortNamesIt) {
+  char path[] = "/tmp/dravlin-diagnosis-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  // "/tmp/dravlin-diagnosis-ab12cd" is locked as "LCK.._tmp_dravlin-diagnosis-ab12cd".
+  std::string lockName = std::string(path);
+  for (char& c : lockName) {
+    if (c == '/') c = '_';
+  }
+  const std::string lockPath = "/tmp/LCK.." + lockName;
+  std::ofstream(lockPath) << "     " << getpid() << "\n";
+  const PortFacts facts = gatherPortFacts(path);
+  EXPECT_EQ(facts.lockPid, static_cast<long>(getpid()));
+  EXPECT_TRUE(facts.lockHolderAlive);
+  EXPECT_EQ(diagnosePort(path, facts).problem, PortProblem::InUse);
+  std::remove(lockPath.c_str());
+  std::remove(path);
 }
