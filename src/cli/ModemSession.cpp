@@ -268,8 +268,11 @@ void ModemSession::poll() {
     received_.erase(0, end + 2);
     const Reply reply = protocol::nextReply(line);
     const bool whole = !reply.rest.has_value();  // the reply is the entire line
-    if (!handler_ || !whole ||
-        std::find(awaited_.begin(), awaited_.end(), reply.kind) == awaited_.end()) {
+    if (!whole) continue;
+    const bool isAwaited =
+        handler_ && std::find(awaited_.begin(), awaited_.end(), reply.kind) != awaited_.end();
+    if (!isAwaited) {
+      if (lateReadsInto_) takeValue(reply, lateReadsInto_);
       continue;
     }
     auto handler = std::move(handler_);
@@ -383,8 +386,10 @@ void ModemSession::readFields(std::vector<std::string> names, std::size_t next, 
                               std::function<void()> done) {
   if (next >= names.size()) return done();
   const ReadStep step = *readStepNamed(names[next]);
+  lateReadsInto_ = into;
+  if (answered(names[next], *into))
+    return readFields(std::move(names), next + 1, into, std::move(done));
   setProgress(std::string("reading ") + step.name);
-  discardInput();
   if (!send(*step.command)) return;
   exchange(*step.command, {step.kind}, step.replyBytes,
            [this, names = std::move(names), next, into,
@@ -396,7 +401,9 @@ void ModemSession::readFields(std::vector<std::string> names, std::size_t next, 
 
 void ModemSession::runRead() {
   const std::vector<std::string> names = {"channel", "power", "air rate", "serial"};
+  discardInput();
   readFields(names, 0, &result_.values, [this, names] {
+    lateReadsInto_ = nullptr;
     std::vector<std::string> missing;
     for (const auto& name : names) {
       if (!answered(name, result_.values)) missing.push_back(name);
@@ -490,7 +497,9 @@ void ModemSession::confirmNewSerial(int attemptsLeft) {
 }
 
 void ModemSession::verify() {
+  discardInput();
   readFields(writeOrder_, 0, &result_.values, [this] {
+    lateReadsInto_ = nullptr;
     std::vector<std::string> missing, differing;
     const ReadValues& got = result_.values;
     for (const auto& name : writeOrder_) {

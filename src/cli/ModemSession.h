@@ -8,7 +8,9 @@
 //   deadline. Each command waits for its reply for the bytes' time on the wire (command
 //   and longest reply, 10 or 11 bits a byte) plus the invocation's margin; a reply
 //   counts only as a whole line ending CR LF whose leading characters make it the reply
-//   awaited, so noise, partial lines and echoes at a wrong speed never do.
+//   awaited, so noise, partial lines and echoes at a wrong speed never do. During a read,
+//   a read reply that comes after its own wait (a modem slower than the margin) still
+//   fills its field, as the reply says which field it is.
 //   start() opens the port (status 2 with the reason from openFailureReason when it
 //   cannot), finds the modem (the --line probe first, then the window's order onward; 3
 //   when nothing answers), runs the command and closes the port. A detection reply to any
@@ -133,6 +135,9 @@ class ModemSession {
   std::string received_;
   std::vector<protocol::ReplyKind> awaited_;
   ReplyHandler handler_;
+  // Takes the read replies that arrive while another is awaited (a late answer still holds
+  // the modem's value); none outside reads.
+  ReadValues* lateReadsInto_ = nullptr;
   std::vector<std::string> writeOrder_;
   std::vector<std::string> writeLabels_;  // "channel 5", "power high", ... in write order
   int broadcastsSent_ = 0;

@@ -151,6 +151,23 @@ TEST_F(CliSession, AFieldWithoutAnswerIsNullAndTheReadFailsWithStatus6) {
             "\"status\": 6, \"error\": \"no valid answer for: power\"}");
 }
 
+TEST_F(CliSession, AReadReplyLaterThanItsWaitStillFillsItsFieldWithoutAResend) {
+  auto& modem = addModem(channel7Modem());
+  modem.setFault(Fault::SlowAnswer, true);
+  modem.setFaultCommands({"GL"});
+  modem.slowAnswerDelayMs = 150;  // beyond the power read's wait of about 110 ms
+  const Run r = run({"--line", "19200O", "read"});
+  ASSERT_EQ(r.status, kDone) << r.only().message;
+  EXPECT_EQ(r.only().values.powerItem, 1);
+  EXPECT_EQ(heard(), (Lines{kProbe, "XD\r\n", "GL\r\n", "KZ\r\n", "CK\r\n"}));
+
+  link().clearReceived();
+  modem.slowAnswerDelayMs = 1000;  // after the whole read; the modem answers in order
+  const Run late = run({"--line", "19200O", "read"});
+  EXPECT_EQ(late.status, cli::kStoppedAnswering);
+  EXPECT_EQ(late.only().message, "no valid answer for: power, air rate, serial");
+}
+
 TEST_F(CliSession, NoiseSplitAndLateRepliesNeverCountAsAnAnswer) {
   struct Case {
     const char* name;
