@@ -8,12 +8,12 @@
 #include "platform/QtShellOpener.h"
 #include "platform/QtTimer.h"
 #include "serial/ComPortMap.h"
-#include "serial/PComm.h"
 #include "serial/QtSerialBackend.h"
+#include "serial/SerialLibrary.h"
 #include "serial/TraceBackend.h"
 #include "ui/OperationState.h"
-#include "ui/Portset.h"
-#include "ui/Unit1.h"
+#include "ui/PortDialog.h"
+#include "ui/main_window/MainWindow.h"
 
 namespace {
 
@@ -100,11 +100,11 @@ int main(int argc, char** argv) {
 
   int result = 0;
   {
-    TForm1 form(platform);
-    TfrmPortSet portDialog(platform, form, devices);
-    form.setPortDialog(&portDialog);
+    MainWindow window(platform);
+    PortDialog portDialog(platform, window, devices);
+    window.setPortDialog(&portDialog);
     app.setQuitOnLastWindowClosed(true);
-    form.show();
+    window.show();
     result = app.exec();
   }
   sio_set_backend(nullptr);

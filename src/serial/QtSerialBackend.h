@@ -3,7 +3,7 @@
 // The sio_* calls on the machine's serial devices through Qt Serial Port.
 //
 // Each COM number 1..12 stands for the device path it is mapped to (a /dev/ttyUSB0, a
-// pseudo-terminal /dev/pts/N, ...). Results, per call (codes from PComm.h):
+// pseudo-terminal /dev/pts/N, ...). Results, per call (codes from SerialLibrary.h):
 //   open(port)              0; kSioOpenFail when no device is mapped, or it is missing or
 //                           busy; kSioBadPort when it fails otherwise. An open port is
 //                           closed and opened again, so a vanished device can recover.
@@ -36,7 +36,7 @@
 #include <array>
 #include <memory>
 
-#include "serial/PComm.h"
+#include "serial/SerialLibrary.h"
 
 class QSerialPort;
 

@@ -6,7 +6,7 @@ namespace {
 constexpr int kPanelWidths[3] = {100, 160, 50};
 }
 
-TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
+PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent) {
   setSizeGripEnabled(true);
   for (int i = 0; i < 3; ++i) {
     auto* label = new QLabel(this);
@@ -25,11 +25,11 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
   }
 }
 
-void TStatusBar::setPanelText(int panel, const QString& text) {
+void PanelStatusBar::setPanelText(int panel, const QString& text) {
   panels_[panel]->setText(text);
   panels_[panel]->setAccessibleName(text);
 }
 
-QString TStatusBar::panelText(int panel) const {
+QString PanelStatusBar::panelText(int panel) const {
   return panels_[panel]->text();
 }

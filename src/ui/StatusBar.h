@@ -7,10 +7,10 @@ class QLabel;
 
 // A status bar of three fixed panels. Every writer replaces a panel's whole text, and texts
 // are shown as plain text, never as markup.
-class TStatusBar : public QStatusBar {
+class PanelStatusBar : public QStatusBar {
   Q_OBJECT
  public:
-  explicit TStatusBar(QWidget* parent = nullptr);
+  explicit PanelStatusBar(QWidget* parent = nullptr);
 
   void setPanelText(int panel, const QString& text);
   QString panelText(int panel) const;

@@ -11,15 +11,15 @@
 #include "engine/ModemEngine.h"
 #include "link/SimulatedModemLink.h"
 #include "platform/Platform.h"
-#include "serial/GlobleVar.h"
-#include "serial/PComm.h"
+#include "serial/LineSettings.h"
+#include "serial/SerialLibrary.h"
 #include "support/FakeMessageBoxes.h"
 #include "support/FakeShellOpener.h"
 #include "support/QtPrinters.h"
 #include "support/VirtualClock.h"
 #include "ui/OperationState.h"
-#include "ui/Portset.h"
-#include "ui/Unit1.h"
+#include "ui/PortDialog.h"
+#include "ui/main_window/MainWindow.h"
 
 // The main window and its port dialog on the virtual clock, with the simulated modem
 // attached to COM1 in-process. The window is created at time 0 and COM1 opened at 9600 8N1.
@@ -28,22 +28,22 @@ class RadioFixture : public ::testing::Test {
   explicit RadioFixture(sim::ModemSettings settings = {}) : modem(settings) {}
 
   void SetUp() override {
-    resetLineSettings();
+    lineSettings::reset();
     resetOperationState();
     sio_set_backend(&link);
-    form = std::make_unique<TForm1>(platform);
-    dialog = std::make_unique<TfrmPortSet>(platform, *form);
-    form->setPortDialog(dialog.get());
+    window = std::make_unique<MainWindow>(platform);
+    dialog = std::make_unique<PortDialog>(platform, *window);
+    window->setPortDialog(dialog.get());
   }
 
   void TearDown() override {
     EXPECT_EQ(boxes.outstanding(), 0) << "expected boxes that never opened";
     dialog.reset();
-    form.reset();
+    window.reset();
     sio_set_backend(nullptr);
   }
 
-  QString panel(int i) const { return form->StatusBar1->panelText(i); }
+  QString panel(int i) const { return window->statusPanels->panelText(i); }
 
   // The commands the modem's wire carried, in order.
   std::vector<std::string> sent() const {
@@ -85,8 +85,8 @@ class RadioFixture : public ::testing::Test {
   Platform platform{clock, boxes, shell};
   sim::ModemEngine modem;
   sim::SimulatedModemLink link{[this] { return clock.now(); }, modem};
-  std::unique_ptr<TForm1> form;
-  std::unique_ptr<TfrmPortSet> dialog;
+  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<PortDialog> dialog;
 };
 
 inline QString u8(const char* s) {
@@ -113,8 +113,8 @@ class FastLineFixture : public RadioFixture {
   }
   void SetUp() override {
     RadioFixture::SetUp();
-    dialog->ComboBox2->setCurrentIndex(5);  // "38400"
-    dialog->SpeedButton1Click();
+    dialog->speedList->setCurrentIndex(5);  // "38400"
+    dialog->onOpenClicked();
     ASSERT_EQ(link.pcLine().baudRate, 38400);
   }
 };

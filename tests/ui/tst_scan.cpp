@@ -55,11 +55,11 @@ TEST_F(SilentScan, TriesEachCombinationOnceFromTheDialogSelectionThenGivesUp) {
   for (const ScanStart& c : cases) {
     SCOPED_TRACE(c.order.front());
     link.clearReceived();
-    dialog->ComboBox2->setCurrentIndex(c.speedItem);
-    dialog->ComboBox3->setCurrentIndex(c.parityItem);
+    dialog->speedList->setCurrentIndex(c.speedItem);
+    dialog->parityList->setCurrentIndex(c.parityItem);
     start = clock.now();
-    form->SpeedButton20Click();
-    EXPECT_EQ(WorkMode, mdDetect);
+    window->onDetectClicked();
+    EXPECT_EQ(WorkMode, Mode::Detect);
     clock.advanceTo(start + 17 * 800 + 50);
     EXPECT_EQ(probeOrder(), c.order);
     for (size_t i = 0; i < link.received().size(); ++i)
@@ -73,9 +73,9 @@ TEST_F(SilentScan, TriesEachCombinationOnceFromTheDialogSelectionThenGivesUp) {
     clock.advanceTo(start + 18 * 800);
     busyWhileOpen = boxes.shown().back().openedAt == start + 18 * 800;
     EXPECT_TRUE(busyWhileOpen);
-    EXPECT_EQ(WorkMode, mdIdle);
+    EXPECT_EQ(WorkMode, Mode::Idle);
     EXPECT_EQ(link.received().size(), 18u);
-    EXPECT_FALSE(form->Timer4->enabled());
+    EXPECT_FALSE(window->scanTimer->enabled());
     clock.advance(2000);
     EXPECT_EQ(link.received().size(), 18u) << "nothing is sent after giving up";
     const_cast<std::vector<FakeMessageBoxes::Box>&>(boxes.shown()).clear();
@@ -83,7 +83,7 @@ TEST_F(SilentScan, TriesEachCombinationOnceFromTheDialogSelectionThenGivesUp) {
 }
 
 TEST_F(SilentScan, AStartIsRefusedWhileTheGiveUpWarningIsOpen) {
-  form->SpeedButton20Click();
+  window->onDetectClicked();
   clock.advance(18 * 800 - 10);
   expectWarning("未检测到电台，请检查电源或数据接线是否正常！", 1000);
   int modeDuringBox = -1;
@@ -94,12 +94,12 @@ TEST_F(SilentScan, AStartIsRefusedWhileTheGiveUpWarningIsOpen) {
     presser->setEnabled(false);
     modeDuringBox = WorkMode;
     expectWarning("请先停止其他设置模式!");
-    form->SpeedButton3Click();
+    window->onReadClicked();
   });
   presser->setEnabled(true);
   clock.advance(2000);
-  EXPECT_EQ(modeDuringBox, mdDetect);
-  EXPECT_EQ(WorkMode, mdIdle);
+  EXPECT_EQ(modeDuringBox, Mode::Detect);
+  EXPECT_EQ(WorkMode, Mode::Idle);
 }
 
 class ModemAt2400Odd : public RadioFixture {
@@ -114,50 +114,50 @@ class ModemAt2400Odd : public RadioFixture {
 };
 
 TEST_F(ModemAt2400Odd, FoundAtProbeFiveLeavesDialogAndPanelAtItsSettings) {
-  form->SpeedButton20Click();
+  window->onDetectClicked();
   // Probes 12..18 then 1..5: probe 5 is the 12th probe, sent at 11 x 800 ms.
   const int64_t probe5At = 11 * 800;
   expectInformation("成功检测到电台！");
   clock.advanceTo(probe5At + 800);
   EXPECT_EQ(heard(), std::vector<std::string>{kProbe});
-  EXPECT_EQ(WorkMode, mdIdle);
-  EXPECT_FALSE(form->Timer4->enabled());
-  EXPECT_FALSE(form->Timer2->enabled());
-  EXPECT_EQ(dialog->ComboBox2->currentText(), "2400");
-  EXPECT_EQ(dialog->ComboBox3->currentText(), u8("ODD(奇校验)"));
+  EXPECT_EQ(WorkMode, Mode::Idle);
+  EXPECT_FALSE(window->scanTimer->enabled());
+  EXPECT_FALSE(window->stepTimer->enabled());
+  EXPECT_EQ(dialog->speedList->currentText(), "2400");
+  EXPECT_EQ(dialog->parityList->currentText(), u8("ODD(奇校验)"));
   EXPECT_EQ(panel(1), u8("2400,ODD(奇校验),8,1,1"));
   EXPECT_EQ(panel(2), u8("成功检测到电台！"));
-  EXPECT_EQ(BaudCode, kB2400);
-  EXPECT_EQ(ParityCode, kParityOdd);
+  EXPECT_EQ(lineSettings::speedCode, kB2400);
+  EXPECT_EQ(lineSettings::parityCode, kParityOdd);
 
   // The next detection starts where the modem was found and ends at its first tick.
   link.clearReceived();
   const int64_t again = clock.now();
   expectInformation("成功检测到电台！");
-  form->N14Click();
+  window->onDetectChosen();
   clock.advanceTo(again + 800);
   ASSERT_EQ(link.received().size(), 1u);
   EXPECT_TRUE(link.received()[0].heard);
-  EXPECT_EQ(WorkMode, mdIdle);
+  EXPECT_EQ(WorkMode, Mode::Idle);
 }
 
 TEST_F(RadioFixture, DetectionWithThePortClosedFailsAtOnceAndStaysIdle) {
-  dialog->SpeedButton2Click();  // Close
+  dialog->onCloseClicked();
   expectWarning("此端口先前还未打开！");
-  form->SpeedButton20Click();
+  window->onDetectClicked();
   EXPECT_EQ(panel(2), u8("检测出错，可能是串口未打开或打开出错！"));
-  EXPECT_EQ(WorkMode, mdIdle);
-  EXPECT_FALSE(form->Timer4->enabled());
+  EXPECT_EQ(WorkMode, Mode::Idle);
+  EXPECT_FALSE(window->scanTimer->enabled());
   EXPECT_TRUE(sent().empty());
   // The button works again at once.
   expectWarning("此端口先前还未打开！");
-  form->SpeedButton20Click();
-  EXPECT_EQ(WorkMode, mdIdle);
+  window->onDetectClicked();
+  EXPECT_EQ(WorkMode, Mode::Idle);
 }
 
 TEST_F(RadioFixture, TheDetectionBoxOpensOnceForRepeatedAnswers) {
   expectInformation("成功检测到电台！", 500);
-  form->SpeedButton20Click();
+  window->onDetectClicked();
   clock.advance(400);
   link.inject("COMISOK\r\n");
   clock.advance(2000);
@@ -166,12 +166,12 @@ TEST_F(RadioFixture, TheDetectionBoxOpensOnceForRepeatedAnswers) {
   EXPECT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(RadioFound);
   EXPECT_EQ(ActionStep, 1);
-  EXPECT_EQ(WorkMode, mdIdle);
+  EXPECT_EQ(WorkMode, Mode::Idle);
 }
 
 TEST_F(RadioFixture, AScanTickDuringAProbesWarningIsHeldBackAndEveryProbeRunsOnce) {
   modem.setFault(sim::Fault::NoAnswer, true);
-  form->SpeedButton20Click();
+  window->onDetectClicked();
   clock.advance(1000);
   // The port is closed underneath the scan: every later probe fails with a warning; the
   // first stays open for 2.5 s, across three scan ticks.
@@ -181,7 +181,7 @@ TEST_F(RadioFixture, AScanTickDuringAProbesWarningIsHeldBackAndEveryProbeRunsOnc
   expectWarning("未检测到电台，请检查电源或数据接线是否正常！");
   clock.advance(30000);
   EXPECT_EQ(ProbeCount, 18);
-  EXPECT_EQ(WorkMode, mdIdle);
+  EXPECT_EQ(WorkMode, Mode::Idle);
   // Probes 1 and 2 at 0 and 800 ms, probe 3's box open 1600..4100, probes 4..18 from 4800.
   ASSERT_EQ(boxes.shown().size(), 17u);
   EXPECT_EQ(boxes.shown()[0].openedAt, 1600);

@@ -4,11 +4,11 @@ namespace {
 
 class Interpreter : public RadioFixture {
  protected:
-  void parse(const std::string& text) { form->ParseReply(QByteArray::fromStdString(text)); }
+  void parse(const std::string& text) { window->interpretReply(QByteArray::fromStdString(text)); }
 };
 
 TEST_F(Interpreter, ASingleLineFeedChangesNothing) {
-  form->StatusBar1->setPanelText(2, "before");
+  window->statusPanels->setPanelText(2, "before");
   parse("\n");
   EXPECT_EQ(panel(2), "before");
   EXPECT_EQ(WriteAckCount, 0);
@@ -37,7 +37,7 @@ TEST_F(Interpreter, AcknowledgementTextAndBoxFollowThePendingAction) {
     SCOPED_TRACE(c.action.toStdString());
     PendingAction = c.action;
     WriteAckCount = 0;
-    form->StatusBar1->setPanelText(2, "before");
+    window->statusPanels->setPanelText(2, "before");
     if (c.box) expectInformation(c.panelText);
     parse("OK\r\n");
     EXPECT_EQ(panel(2), c.panelText ? u8(c.panelText) : QString("before"));
@@ -49,19 +49,19 @@ TEST_F(Interpreter, AcknowledgementTextAndBoxFollowThePendingAction) {
 TEST_F(Interpreter, TheFourthAcknowledgementAtStepFourCompletesTheWrite) {
   PendingAction = kActionWrite;
   ActionStep = 4;
-  form->ComboBox2->setCurrentIndex(4);  // 19200
-  form->ComboBox3->setCurrentIndex(1);  // odd
-  parse("OK\r\nOK\r\nOK\r\n");          // two in one text are both counted
+  window->serialSpeedList->setCurrentIndex(4);   // 19200
+  window->serialParityList->setCurrentIndex(1);  // odd
+  parse("OK\r\nOK\r\nOK\r\n");                   // two in one text are both counted
   EXPECT_EQ(WriteAckCount, 3);
   EXPECT_EQ(panel(1), u8("9600,NONE(无校验)8,1"));
   expectInformation("设置成功!");
   parse("OK\r\n");
   EXPECT_EQ(WriteAckCount, 0);
-  EXPECT_EQ(dialog->ComboBox2->currentText(), "19200");
-  EXPECT_EQ(dialog->ComboBox3->currentText(), u8("ODD(奇校验)"));
+  EXPECT_EQ(dialog->speedList->currentText(), "19200");
+  EXPECT_EQ(dialog->parityList->currentText(), u8("ODD(奇校验)"));
   EXPECT_EQ(panel(1), u8("19200,8,1,1,ODD(奇校验)"));
   EXPECT_EQ(panel(2), u8("设置成功!"));
-  EXPECT_EQ(BaudCode, kB9600) << "the PC port is not reconfigured";
+  EXPECT_EQ(lineSettings::speedCode, kB9600) << "the PC port is not reconfigured";
 }
 
 TEST_F(Interpreter, CompletionDoesNotDependOnThePendingAction) {
@@ -90,29 +90,29 @@ TEST_F(Interpreter, DetectionAnswerCountsOncePerScanAndBoxesOnlyForDetectionAlon
 
 TEST_F(Interpreter, ParameterRepliesSelectTheirItems) {
   parse("XD:7[488.63MHz]\r\nGL:5\r\nKZ:10k\r\nNOT\r\n");
-  EXPECT_EQ(form->ComboBox4->currentText(), "7");
-  EXPECT_EQ(form->Edit1->text(), "[488.63MHz]");
-  EXPECT_EQ(form->ComboBox6->currentIndex(), 1);
-  EXPECT_EQ(form->ComboBox1->currentText(), "10K") << "lookup ignores letter case";
+  EXPECT_EQ(window->channelList->currentText(), "7");
+  EXPECT_EQ(window->frequencyEdit->text(), "[488.63MHz]");
+  EXPECT_EQ(window->powerList->currentIndex(), 1);
+  EXPECT_EQ(window->airRateList->currentText(), "10K") << "lookup ignores letter case";
   EXPECT_EQ(panel(2), u8("读空中波特率成功!"));
 
   parse("XD:16[494.30MHz]\r\n");
-  EXPECT_EQ(form->ComboBox4->currentText(), "16");
-  EXPECT_EQ(form->Edit1->text(), "[494.30MHz]");
+  EXPECT_EQ(window->channelList->currentText(), "16");
+  EXPECT_EQ(window->frequencyEdit->text(), "[494.30MHz]");
 }
 
 TEST_F(Interpreter, OutOfListValuesAndUnknownCodes) {
   parse("XD:17[494.31MHz]\r\n");
-  EXPECT_EQ(form->ComboBox4->currentIndex(), -1);
-  EXPECT_EQ(form->Edit1->text(), "[494.31MHz]") << "the modem's text, not the table's";
+  EXPECT_EQ(window->channelList->currentIndex(), -1);
+  EXPECT_EQ(window->frequencyEdit->text(), "[494.31MHz]") << "the modem's text, not the table's";
   EXPECT_EQ(panel(2), u8("读信道与频率成功!"));
 
-  form->ComboBox6->setCurrentIndex(2);
+  window->powerList->setCurrentIndex(2);
   for (const char* reply : {"GL:9\r\n", "GL\r\n", "GL:\r\n"}) {
     SCOPED_TRACE(reply);
-    form->StatusBar1->setPanelText(2, "");
+    window->statusPanels->setPanelText(2, "");
     parse(reply);
-    EXPECT_EQ(form->ComboBox6->currentIndex(), 2);
+    EXPECT_EQ(window->powerList->currentIndex(), 2);
     EXPECT_EQ(panel(2), u8("读发射功率成功!"));
   }
 }
@@ -134,12 +134,12 @@ TEST_F(Interpreter, SerialSettingsReplyUpdatesListsDialogAndPanelOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     parse(c.reply);
-    EXPECT_EQ(form->ComboBox2->currentText(), c.speed);
-    EXPECT_EQ(form->ComboBox3->currentText(), u8(c.parity));
+    EXPECT_EQ(window->serialSpeedList->currentText(), c.speed);
+    EXPECT_EQ(window->serialParityList->currentText(), u8(c.parity));
     EXPECT_EQ(panel(1), u8(c.panel1));
     EXPECT_EQ(panel(2), u8("读串口波特率成功!"));
   }
-  EXPECT_EQ(BaudCode, kB9600) << "the PC port is not reconfigured";
+  EXPECT_EQ(lineSettings::speedCode, kB9600) << "the PC port is not reconfigured";
 }
 
 TEST_F(Interpreter, SerialSettingsReplyAtStepFourOpensTheReadBox) {
@@ -161,12 +161,13 @@ TEST_F(Interpreter, UnrecognisedTextIsShownWholeAndEndsTheInterpretation) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    form->ComboBox4->setCurrentIndex(0);
+    window->channelList->setCurrentIndex(0);
     parse(c.text);
     EXPECT_EQ(panel(2), u8(c.shown));
-    EXPECT_EQ(form->ComboBox4->currentText(), "1") << "a reply behind unrecognised text is lost";
+    EXPECT_EQ(window->channelList->currentText(), "1")
+        << "a reply behind unrecognised text is lost";
   }
-  EXPECT_EQ(form->ComboBox1->currentText(), "10K");
+  EXPECT_EQ(window->airRateList->currentText(), "10K");
   EXPECT_EQ(WriteAckCount, 1);
 }
 

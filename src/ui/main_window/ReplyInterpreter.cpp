@@ -3,10 +3,10 @@
 
 #include "protocol/Replies.h"
 #include "ui/OperationState.h"
-#include "ui/Portset.h"
-#include "ui/Unit1.h"
-#include "ui/Unit1Common.h"
-#include "ui/Unit1Texts.h"
+#include "ui/PortDialog.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/MainWindowCommon.h"
+#include "ui/main_window/MainWindowTexts.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct AckReport {
 
 }  // namespace
 
-void TForm1::ParseReply(const QByteArray& received) {
+void MainWindow::interpretReply(const QByteArray& received) {
   std::string text = received.toStdString();
   while (!text.empty()) {
     const protocol::Reply reply = protocol::nextReply(text);
@@ -44,25 +44,25 @@ void TForm1::ParseReply(const QByteArray& received) {
         detectionAnswered();
         break;
       case protocol::ReplyKind::Channel:
-        selectByText(ComboBox4, reply.value);
-        Edit1->setText(shown(reply.frequency));
-        StatusBar1->setPanelText(2, qs(texts::kChannelRead));
+        selectByText(channelList, reply.value);
+        frequencyEdit->setText(shown(reply.frequency));
+        statusPanels->setPanelText(2, qs(texts::kChannelRead));
         break;
       case protocol::ReplyKind::Power:
-        if (reply.powerDigit == 8) ComboBox6->setCurrentIndex(0);
-        if (reply.powerDigit == 5) ComboBox6->setCurrentIndex(1);
-        if (reply.powerDigit == 1) ComboBox6->setCurrentIndex(2);
-        StatusBar1->setPanelText(2, qs(texts::kPowerRead));
+        if (reply.powerDigit == 8) powerList->setCurrentIndex(0);
+        if (reply.powerDigit == 5) powerList->setCurrentIndex(1);
+        if (reply.powerDigit == 1) powerList->setCurrentIndex(2);
+        statusPanels->setPanelText(2, qs(texts::kPowerRead));
         break;
       case protocol::ReplyKind::AirRate:
-        selectByText(ComboBox1, reply.value);
-        StatusBar1->setPanelText(2, qs(texts::kAirRateRead));
+        selectByText(airRateList, reply.value);
+        statusPanels->setPanelText(2, qs(texts::kAirRateRead));
         break;
       case protocol::ReplyKind::Serial:
         serialSettingsAnswered(reply.value, reply.parityLetter);
         break;
       case protocol::ReplyKind::Unrecognised:
-        StatusBar1->setPanelText(2, qs(texts::kReceived) + shown(text));
+        statusPanels->setPanelText(2, qs(texts::kReceived) + shown(text));
         return;
     }
     if (!reply.rest) return;
@@ -70,7 +70,7 @@ void TForm1::ParseReply(const QByteArray& received) {
   }
 }
 
-void TForm1::acknowledge() {
+void MainWindow::acknowledge() {
   static const AckReport kReports[] = {
       {kActionWrite, texts::kWriteDone, false},
       {kActionAirWriteChannel, texts::kLocalChannelDone, true},
@@ -83,7 +83,7 @@ void TForm1::acknowledge() {
   };
   for (const AckReport& report : kReports) {
     if (PendingAction != report.action) continue;
-    StatusBar1->setPanelText(2, qs(report.text));
+    statusPanels->setPanelText(2, qs(report.text));
     if (report.guardedBox) showGuardedBox(qs(report.text));
     break;
   }
@@ -91,34 +91,34 @@ void TForm1::acknowledge() {
   if (ActionStep == 4 && WriteAckCount == 4) writeCompleted();
 }
 
-void TForm1::writeCompleted() {
-  frmPortSet->ComboBox2->setCurrentIndex(ComboBox2->currentIndex());
-  frmPortSet->ComboBox3->setCurrentIndex(ComboBox3->currentIndex());
-  StatusBar1->setPanelText(
-      1, frmPortSet->ComboBox2->currentText() + ",8,1,1," + frmPortSet->ComboBox3->currentText());
+void MainWindow::writeCompleted() {
+  portDialog_->speedList->setCurrentIndex(serialSpeedList->currentIndex());
+  portDialog_->parityList->setCurrentIndex(serialParityList->currentIndex());
+  statusPanels->setPanelText(1, portDialog_->speedList->currentText() + ",8,1,1," +
+                                    portDialog_->parityList->currentText());
   WriteAckCount = 0;
   showGuardedBox(qs(texts::kWriteDone));
 }
 
 // Only the first answer of a scan counts, so late or repeated answers can neither skip a
 // step of the operation that follows nor open the detection box twice.
-void TForm1::detectionAnswered() {
+void MainWindow::detectionAnswered() {
   const bool first = !RadioFound;
   RadioFound = true;
   if (first) ActionStep += 1;
-  StatusBar1->setPanelText(2, qs(texts::kRadioFound));
+  statusPanels->setPanelText(2, qs(texts::kRadioFound));
   if (first && ActionStep == 1 && PendingAction.isEmpty())
     platform_.boxes.information(qs(texts::kRadioFound));
 }
 
-void TForm1::serialSettingsAnswered(const std::string& speed, std::optional<char> parity) {
-  selectByText(ComboBox2, speed);
-  if (parity == 'N') ComboBox3->setCurrentIndex(2);
-  if (parity == 'O') ComboBox3->setCurrentIndex(1);
-  if (parity == 'E') ComboBox3->setCurrentIndex(0);
-  frmPortSet->ComboBox2->setCurrentIndex(ComboBox2->currentIndex());
-  frmPortSet->ComboBox3->setCurrentIndex(ComboBox3->currentIndex());
-  StatusBar1->setPanelText(1, frmPortSet->LineSettingsText());
-  StatusBar1->setPanelText(2, qs(texts::kSerialRead));
+void MainWindow::serialSettingsAnswered(const std::string& speed, std::optional<char> parity) {
+  selectByText(serialSpeedList, speed);
+  if (parity == 'N') serialParityList->setCurrentIndex(2);
+  if (parity == 'O') serialParityList->setCurrentIndex(1);
+  if (parity == 'E') serialParityList->setCurrentIndex(0);
+  portDialog_->speedList->setCurrentIndex(serialSpeedList->currentIndex());
+  portDialog_->parityList->setCurrentIndex(serialParityList->currentIndex());
+  statusPanels->setPanelText(1, portDialog_->lineSettingsText());
+  statusPanels->setPanelText(2, qs(texts::kSerialRead));
   if (ActionStep == 4) showGuardedBox(qs(texts::kReadDone));
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "serial/PComm.h"
-#include "serial/commfunction.h"
+#include "serial/SerialLibrary.h"
+#include "serial/SerialOperations.h"
 #include "support/FakeMessageBoxes.h"
 #include "support/VirtualClock.h"
 
@@ -79,7 +79,7 @@ class ScriptedBackend : public SerialBackend {
   }
 };
 
-class CommFunTest : public ::testing::Test {
+class SerialOperationsTest : public ::testing::Test {
  protected:
   void SetUp() override { previous = sio_set_backend(&backend); }
   void TearDown() override {
@@ -90,7 +90,7 @@ class CommFunTest : public ::testing::Test {
   VirtualClock clock;
   FakeMessageBoxes boxes{clock};
   ScriptedBackend backend;
-  TCommFun comm{boxes};
+  SerialOperations comm{boxes};
   SerialBackend* previous = nullptr;
 };
 
@@ -112,7 +112,7 @@ void expectBox(FakeMessageBoxes& boxes, const BoxCase& c) {
   if (c.kind) boxes.expect(*c.kind, QString::fromUtf8(c.text));
 }
 
-TEST_F(CommFunTest, OpenPortTurnsCodesIntoBoxes) {
+TEST_F(SerialOperationsTest, OpenPortTurnsCodesIntoBoxes) {
   const BoxCase cases[] = {
       {0, true, {}, ""},
       {-8, false, BoxKind::Warning, kWin32},
@@ -127,14 +127,14 @@ TEST_F(CommFunTest, OpenPortTurnsCodesIntoBoxes) {
     backend.openResult = c.code;
     expectBox(boxes, c);
     const size_t shownBefore = boxes.shown().size();
-    EXPECT_EQ(comm.OpenPort(7), c.result);
+    EXPECT_EQ(comm.openPort(7), c.result);
     EXPECT_EQ(boxes.shown().size() - shownBefore, c.kind ? 1u : 0u);
     EXPECT_EQ(backend.calls.back(), "open(7)");
   }
   EXPECT_EQ(backend.calls.size(), std::size(cases));
 }
 
-TEST_F(CommFunTest, ClosePortWarnsOnlyOnSystemFailure) {
+TEST_F(SerialOperationsTest, ClosePortWarnsOnlyOnSystemFailure) {
   const BoxCase cases[] = {
       {0, true, {}, ""},   {-8, false, BoxKind::Warning, kWin32},
       {-1, false, {}, ""}, {-5, false, {}, ""},
@@ -145,13 +145,13 @@ TEST_F(CommFunTest, ClosePortWarnsOnlyOnSystemFailure) {
     backend.closeResult = c.code;
     expectBox(boxes, c);
     const size_t shownBefore = boxes.shown().size();
-    EXPECT_EQ(comm.ClosePort(12), c.result);
+    EXPECT_EQ(comm.closePort(12), c.result);
     EXPECT_EQ(boxes.shown().size() - shownBefore, c.kind ? 1u : 0u);
     EXPECT_EQ(backend.calls.back(), "close(12)");
   }
 }
 
-TEST_F(CommFunTest, SendStringTurnsCodesIntoBoxes) {
+TEST_F(SerialOperationsTest, SendStringTurnsCodesIntoBoxes) {
   const BoxCase cases[] = {
       {7, true, {}, ""},
       {3, true, {}, ""},  // fewer bytes than asked still counts as sent
@@ -169,23 +169,23 @@ TEST_F(CommFunTest, SendStringTurnsCodesIntoBoxes) {
     backend.writeResult = c.code;
     expectBox(boxes, c);
     const size_t shownBefore = boxes.shown().size();
-    EXPECT_EQ(comm.SendString(2, text, text.size()), c.result);
+    EXPECT_EQ(comm.sendText(2, text, text.size()), c.result);
     EXPECT_EQ(boxes.shown().size() - shownBefore, c.kind ? 1u : 0u);
     EXPECT_EQ(backend.calls.back(), "write(2,7)");
     EXPECT_EQ(backend.written, text);
   }
 }
 
-TEST_F(CommFunTest, SendStringPassesTheCountUnchanged) {
+TEST_F(SerialOperationsTest, SendStringPassesTheCountUnchanged) {
   backend.writeResult = 3;
   const QByteArray text("GL\r\nXD");
-  EXPECT_TRUE(comm.SendString(4, text, 4));
+  EXPECT_TRUE(comm.sendText(4, text, 4));
   EXPECT_EQ(backend.calls, std::vector<std::string>{"write(4,4)"});
   EXPECT_EQ(backend.written, QByteArray("GL\r\n"));
   EXPECT_EQ(text, QByteArray("GL\r\nXD"));
 }
 
-TEST_F(CommFunTest, SetPortParamsCallsBaudThenIoctlWithTheModeWord) {
+TEST_F(SerialOperationsTest, SetPortParamsCallsBaudThenIoctlWithTheModeWord) {
   struct Case {
     int speed, data, stop, parity, mode;
   };
@@ -198,7 +198,7 @@ TEST_F(CommFunTest, SetPortParamsCallsBaudThenIoctlWithTheModeWord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     backend.calls.clear();
-    EXPECT_TRUE(comm.SetPortParams(3, c.speed, c.data, c.stop, c.parity));
+    EXPECT_TRUE(comm.setLineSettings(3, c.speed, c.data, c.stop, c.parity));
     EXPECT_EQ(backend.calls, (std::vector<std::string>{"baud(3," + std::to_string(c.speed) + ")",
                                                        "ioctl(3," + std::to_string(c.speed) + "," +
                                                            std::to_string(c.mode) + ")"}));
@@ -206,7 +206,7 @@ TEST_F(CommFunTest, SetPortParamsCallsBaudThenIoctlWithTheModeWord) {
   EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(CommFunTest, SetPortParamsTurnsCodesOfEitherCallIntoBoxes) {
+TEST_F(SerialOperationsTest, SetPortParamsTurnsCodesOfEitherCallIntoBoxes) {
   struct Case {
     int baud;
     int ioctl;
@@ -233,27 +233,27 @@ TEST_F(CommFunTest, SetPortParamsTurnsCodesOfEitherCallIntoBoxes) {
     backend.ioctlResult = c.ioctl;
     expectBox(boxes, c.box);
     const size_t shownBefore = boxes.shown().size();
-    EXPECT_EQ(comm.SetPortParams(1, kB4800, kBits8, kStop1, kParityOdd), c.box.result);
+    EXPECT_EQ(comm.setLineSettings(1, kB4800, kBits8, kStop1, kParityOdd), c.box.result);
     EXPECT_EQ(boxes.shown().size() - shownBefore, c.box.kind ? 1u : 0u);
     EXPECT_EQ(backend.calls.size(), c.ioctlCalled ? 2u : 1u);
   }
 }
 
-TEST_F(CommFunTest, ReceiveStringLeavesTheTextWhenNothingCanBeRead) {
+TEST_F(SerialOperationsTest, ReceiveStringLeavesTheTextWhenNothingCanBeRead) {
   for (const int queued : {0, -1, -8}) {
     SCOPED_TRACE(queued);
     backend.calls.clear();
     backend.iqueueResult = queued;
     backend.waiting = "stale";
     QByteArray text;
-    comm.ReceiveString(6, text);
+    comm.receiveText(6, text);
     EXPECT_TRUE(text.isEmpty());
     EXPECT_EQ(backend.calls, std::vector<std::string>{"iqueue(6)"});
   }
   EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(CommFunTest, ReceiveStringKeepsEveryByteInOrder) {
+TEST_F(SerialOperationsTest, ReceiveStringKeepsEveryByteInOrder) {
   QByteArray large(3000, '\0');
   for (int i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i % 251);
   struct Case {
@@ -278,7 +278,7 @@ TEST_F(CommFunTest, ReceiveStringKeepsEveryByteInOrder) {
     backend.waiting = c.waiting;
     backend.arrivals = c.arrivals;
     QByteArray text;
-    comm.ReceiveString(1, text);
+    comm.receiveText(1, text);
     EXPECT_EQ(text, c.expected);
     EXPECT_TRUE(backend.waiting.isEmpty());
     for (const int len : backend.readLengths) EXPECT_LE(len, kBufferSize);
@@ -286,7 +286,7 @@ TEST_F(CommFunTest, ReceiveStringKeepsEveryByteInOrder) {
   EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(CommFunTest, ReceiveStringStopsAtAFailedRead) {
+TEST_F(SerialOperationsTest, ReceiveStringStopsAtAFailedRead) {
   struct Case {
     const char* name;
     std::deque<std::optional<int>> script;
@@ -304,7 +304,7 @@ TEST_F(CommFunTest, ReceiveStringStopsAtAFailedRead) {
     backend.arrivals = {"more"};
     backend.readScript = c.script;
     QByteArray text;
-    comm.ReceiveString(1, text);
+    comm.receiveText(1, text);
     EXPECT_EQ(text, c.expected);
     EXPECT_EQ(backend.readLengths.size(), c.reads);
   }

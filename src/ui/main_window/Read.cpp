@@ -3,9 +3,9 @@
 
 #include "protocol/Commands.h"
 #include "ui/OperationState.h"
-#include "ui/Unit1.h"
-#include "ui/Unit1Common.h"
-#include "ui/Unit1Texts.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/MainWindowCommon.h"
+#include "ui/main_window/MainWindowTexts.h"
 
 namespace {
 
@@ -16,37 +16,37 @@ void clearList(QComboBox* list) {
 
 }  // namespace
 
-void TForm1::SpeedButton3Click() {
-  if (WorkMode != mdIdle) return refuse(qs(texts::kBusy));
-  startScan(kActionRead, mdRead);
+void MainWindow::onReadClicked() {
+  if (WorkMode != Mode::Idle) return refuse(qs(texts::kBusy));
+  startScan(kActionRead, Mode::Read);
 }
 
-void TForm1::SpeedButton11Click() {
-  if (WorkMode != mdRead) return refuse(qs(texts::kNotInRead));
-  clearList(ComboBox4);
-  Edit2->clear();
+void MainWindow::onReadChannelClicked() {
+  if (WorkMode != Mode::Read) return refuse(qs(texts::kNotInRead));
+  clearList(channelList);
+  readChannelEdit->clear();
   sendAndReport(bytes(protocol::kReadChannelCommand), qs(texts::kReadingChannel),
                 qs(texts::kReadChannelFailed), qs(texts::kReadFailedBox));
 }
 
-void TForm1::SpeedButton22Click() {
-  if (WorkMode != mdRead) return refuse(qs(texts::kNotInRead));
-  clearList(ComboBox6);
+void MainWindow::onReadPowerClicked() {
+  if (WorkMode != Mode::Read) return refuse(qs(texts::kNotInRead));
+  clearList(powerList);
   sendAndReport(bytes(protocol::kReadPowerCommand), qs(texts::kReadingPower),
                 qs(texts::kReadPowerFailed), qs(texts::kReadFailedBox));
 }
 
-void TForm1::SpeedButton12Click() {
-  if (WorkMode != mdRead) return refuse(qs(texts::kNotInRead));
-  clearList(ComboBox1);
+void MainWindow::onReadAirRateClicked() {
+  if (WorkMode != Mode::Read) return refuse(qs(texts::kNotInRead));
+  clearList(airRateList);
   sendAndReport(bytes(protocol::kReadAirRateCommand), qs(texts::kReadingAirRate),
                 qs(texts::kReadAirRateFailed), qs(texts::kReadFailedBox));
 }
 
-void TForm1::SpeedButton13Click() {
-  if (WorkMode != mdRead) return refuse(qs(texts::kNotInRead));
-  clearList(ComboBox2);
-  clearList(ComboBox3);
+void MainWindow::onReadSerialClicked() {
+  if (WorkMode != Mode::Read) return refuse(qs(texts::kNotInRead));
+  clearList(serialSpeedList);
+  clearList(serialParityList);
   sendAndReport(bytes(protocol::kReadSerialCommand), qs(texts::kReadingSerial),
                 qs(texts::kReadSerialFailed), qs(texts::kReadFailedBox));
 }

@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <memory>
 
-#include "serial/GlobleVar.h"
+#include "serial/LineSettings.h"
 #include "support/FakeMessageBoxes.h"
 #include "support/FakeShellOpener.h"
 #include "support/VirtualClock.h"
 #include "ui/FakeSerial.h"
 #include "ui/OperationState.h"
-#include "ui/Portset.h"
-#include "ui/Unit1.h"
+#include "ui/PortDialog.h"
+#include "ui/main_window/MainWindow.h"
 
 namespace {
 
@@ -29,26 +29,26 @@ const char* const kDefaultPanel = "9600,NONE(无校验)8,1";
 
 struct GlobalsAtStart {
   GlobalsAtStart() {
-    resetLineSettings();
+    lineSettings::reset();
     resetOperationState();
   }
 };
 
 class PortDialogTest : public ::testing::Test {
  protected:
-  PortDialogTest() : boxes(clock), platform{clock, boxes, shell}, form(platform) {}
+  PortDialogTest() : boxes(clock), platform{clock, boxes, shell}, window(platform) {}
   ~PortDialogTest() override {
     EXPECT_EQ(boxes.outstanding(), 0) << "an expected box never opened";
   }
 
   // The dialog's creation is the start-up Open: script the port and the boxes first.
-  TfrmPortSet& create(const QMap<int, QString>& devices = {}) {
-    dialog = std::make_unique<TfrmPortSet>(platform, form, devices);
-    form.setPortDialog(dialog.get());
+  PortDialog& create(const QMap<int, QString>& devices = {}) {
+    dialog = std::make_unique<PortDialog>(platform, window, devices);
+    window.setPortDialog(dialog.get());
     return *dialog;
   }
   // Starts with COM1 open and clears the record of the start-up calls.
-  TfrmPortSet& createWithCom1Open() {
+  PortDialog& createWithCom1Open() {
     create();
     serial.log.clear();
     return *dialog;
@@ -66,16 +66,18 @@ class PortDialogTest : public ::testing::Test {
     for (const char* text : texts) boxes.expect(BoxKind::Warning, QString::fromUtf8(text));
   }
 
-  QString panel1() const { return form.StatusBar1->panelText(1); }
-  std::vector<int> openFlags() const { return {std::begin(PortOpened), std::end(PortOpened)}; }
+  QString panel1() const { return window.statusPanels->panelText(1); }
+  std::vector<int> openFlags() const {
+    return {std::begin(lineSettings::portOpened), std::end(lineSettings::portOpened)};
+  }
   static std::vector<int> flagsFor(std::initializer_list<int> openPorts) {
     std::vector<int> flags(12, 0);
     for (int port : openPorts) flags[port - 1] = 1;
     return flags;
   }
   void expectButtons(bool openEnabled, bool closeEnabled) const {
-    EXPECT_EQ(dialog->SpeedButton1->isEnabled(), openEnabled) << "Open";
-    EXPECT_EQ(dialog->SpeedButton2->isEnabled(), closeEnabled) << "Close";
+    EXPECT_EQ(dialog->openButton->isEnabled(), openEnabled) << "Open";
+    EXPECT_EQ(dialog->closeButton->isEnabled(), closeEnabled) << "Close";
   }
 
   GlobalsAtStart globals;
@@ -84,8 +86,8 @@ class PortDialogTest : public ::testing::Test {
   FakeShellOpener shell;
   Platform platform;
   FakeSerial serial;
-  TForm1 form;
-  std::unique_ptr<TfrmPortSet> dialog;
+  MainWindow window;
+  std::unique_ptr<PortDialog> dialog;
 };
 
 TEST_F(PortDialogTest, StartOpensCom1At9600EightNoneOne) {
@@ -94,15 +96,15 @@ TEST_F(PortDialogTest, StartOpensCom1At9600EightNoneOne) {
   EXPECT_EQ(panel1(), kDefaultPanel);
   expectButtons(false, true);
   EXPECT_EQ(openFlags(), flagsFor({1}));
-  EXPECT_EQ(PortNo, 1);
-  EXPECT_EQ(BaudCode, 12);
-  EXPECT_EQ(ParityCode, 0);
-  EXPECT_EQ(DataBitsCode, 3);
-  EXPECT_EQ(StopBitsCode, 0);
+  EXPECT_EQ(lineSettings::port, 1);
+  EXPECT_EQ(lineSettings::speedCode, 12);
+  EXPECT_EQ(lineSettings::parityCode, 0);
+  EXPECT_EQ(lineSettings::dataBitsCode, 3);
+  EXPECT_EQ(lineSettings::stopBitsCode, 0);
   EXPECT_FALSE(dialog->isVisible());
 
-  const QComboBox* lists[] = {dialog->ComboBox1, dialog->ComboBox2, dialog->ComboBox3,
-                              dialog->ComboBox4, dialog->ComboBox5, dialog->ComboBox6};
+  const QComboBox* lists[] = {dialog->portList,     dialog->speedList,     dialog->parityList,
+                              dialog->dataBitsList, dialog->startBitsList, dialog->stopBitsList};
   QStringList selected;
   for (const QComboBox* list : lists) selected << list->currentText();
   EXPECT_EQ(selected, (QStringList{"COM1", "9600", "NONE(无校验)", "8", "1", "1"}));
@@ -125,9 +127,9 @@ TEST_P(StartupOpenFailure, ShowsTheBoxesAndLeavesButtonsFlagsAndPanelAlone) {
   expectButtons(true, true);
   EXPECT_EQ(panel1(), "");
   EXPECT_EQ(openFlags(), flagsFor({}));
-  EXPECT_EQ(PortNo, 1);
-  EXPECT_EQ(BaudCode, 12);
-  EXPECT_EQ(DataBitsCode, 3);
+  EXPECT_EQ(lineSettings::port, 1);
+  EXPECT_EQ(lineSettings::speedCode, 12);
+  EXPECT_EQ(lineSettings::dataBitsCode, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenCodes, StartupOpenFailure,
@@ -165,22 +167,22 @@ TEST_F(PortDialogTest, OpenPassesTheChosenFramingAndShowsItInPanel1) {
   createWithCom1Open();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.panel);
-    dialog->SpeedButton2Click();
+    dialog->onCloseClicked();
     serial.log.clear();
-    pick(dialog->ComboBox2, c.speed);
-    pick(dialog->ComboBox3, c.parity);
-    pick(dialog->ComboBox4, c.dataBits);
-    pick(dialog->ComboBox5, c.startBits);
-    pick(dialog->ComboBox6, c.stopBits);
-    dialog->SpeedButton1Click();
+    pick(dialog->speedList, c.speed);
+    pick(dialog->parityList, c.parity);
+    pick(dialog->dataBitsList, c.dataBits);
+    pick(dialog->startBitsList, c.startBits);
+    pick(dialog->stopBitsList, c.stopBits);
+    dialog->onOpenClicked();
     const int mode = c.dataBitsCode | c.stopBitsCode | c.parityCode;
     EXPECT_EQ(serial.log,
               (Log{"open 1", "baud 1 " + std::to_string(c.speedCode),
                    "ioctl 1 " + std::to_string(c.speedCode) + " " + std::to_string(mode)}));
-    EXPECT_EQ(BaudCode, c.speedCode);
-    EXPECT_EQ(DataBitsCode, c.dataBitsCode);
-    EXPECT_EQ(StopBitsCode, c.stopBitsCode);
-    EXPECT_EQ(ParityCode, c.parityCode);
+    EXPECT_EQ(lineSettings::speedCode, c.speedCode);
+    EXPECT_EQ(lineSettings::dataBitsCode, c.dataBitsCode);
+    EXPECT_EQ(lineSettings::stopBitsCode, c.stopBitsCode);
+    EXPECT_EQ(lineSettings::parityCode, c.parityCode);
     EXPECT_EQ(panel1(), QString::fromUtf8(c.panel));
   }
 }
@@ -192,12 +194,13 @@ TEST_F(PortDialogTest, StopBitsOneAndAHalfKeepTheHeldCode) {
     int heldCode;
   } cases[] = {{"1.5", 0}, {"2", 4}, {"1.5", 4}, {"1", 0}, {"1.5", 0}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.stopBits) + " after code " + std::to_string(StopBitsCode));
-    dialog->SpeedButton2Click();
+    SCOPED_TRACE(std::string(c.stopBits) + " after code " +
+                 std::to_string(lineSettings::stopBitsCode));
+    dialog->onCloseClicked();
     serial.log.clear();
-    pick(dialog->ComboBox6, c.stopBits);
-    dialog->SpeedButton1Click();
-    EXPECT_EQ(StopBitsCode, c.heldCode);
+    pick(dialog->stopBitsList, c.stopBits);
+    dialog->onOpenClicked();
+    EXPECT_EQ(lineSettings::stopBitsCode, c.heldCode);
     EXPECT_EQ(serial.log.back(), "ioctl 1 12 " + std::to_string(3 | c.heldCode));
   }
 }
@@ -205,12 +208,12 @@ TEST_F(PortDialogTest, StopBitsOneAndAHalfKeepTheHeldCode) {
 TEST_F(PortDialogTest, OpeningAnotherPortOpensItBeforeClosingTheEarlierOne) {
   createWithCom1Open();
   dialog->show();
-  pick(dialog->ComboBox1, "COM2");
+  pick(dialog->portList, "COM2");
   expectButtons(true, false);
-  dialog->SpeedButton1->click();
+  dialog->openButton->click();
   EXPECT_EQ(serial.log, (Log{"open 2", "baud 2 12", "ioctl 2 12 3", "close 1"}));
   EXPECT_EQ(openFlags(), flagsFor({2}));
-  EXPECT_EQ(PortNo, 2);
+  EXPECT_EQ(lineSettings::port, 2);
   expectButtons(false, true);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -229,12 +232,12 @@ TEST_P(EarlierPortCloseFailure, KeepsItsFlagWithoutABoxOfItsOwn) {
   createWithCom1Open();
   serial.closeResult[1] = GetParam().closeCode;
   expectBoxes(GetParam().boxes);
-  pick(dialog->ComboBox1, "COM2");
-  dialog->SpeedButton1Click();
+  pick(dialog->portList, "COM2");
+  dialog->onOpenClicked();
   EXPECT_EQ(boxes.shown().size(), GetParam().boxes.size());
   EXPECT_EQ(serial.log, (Log{"open 2", "baud 2 12", "ioctl 2 12 3", "close 1"}));
   EXPECT_EQ(openFlags(), flagsFor({1, 2}));
-  EXPECT_EQ(PortNo, 2);
+  EXPECT_EQ(lineSettings::port, 2);
   expectButtons(false, true);
   EXPECT_EQ(panel1(), kDefaultPanel);
 }
@@ -247,13 +250,13 @@ TEST_F(PortDialogTest, FailedOpenOfAnotherPortKeepsTheEarlierOneButNamesTheNewOn
   createWithCom1Open();
   dialog->show();
   serial.openResult[2] = kSioOpenFail;
-  pick(dialog->ComboBox1, "COM2");
-  pick(dialog->ComboBox2, "19200");
+  pick(dialog->portList, "COM2");
+  pick(dialog->speedList, "19200");
   expectBoxes({kOpenNoPort, kOpenFailed});
-  dialog->SpeedButton1Click();
+  dialog->onOpenClicked();
   EXPECT_EQ(serial.log, Log{"open 2"});
-  EXPECT_EQ(PortNo, 2);
-  EXPECT_EQ(BaudCode, 13);
+  EXPECT_EQ(lineSettings::port, 2);
+  EXPECT_EQ(lineSettings::speedCode, 13);
   EXPECT_EQ(openFlags(), flagsFor({1}));
   EXPECT_TRUE(serial.isOpen(1));
   expectButtons(true, false);
@@ -269,7 +272,7 @@ TEST_F(PortDialogTest, PickingAPortShowsWhetherTheDialogHasItOpen) {
     bool openEnabled;
   } cases[] = {{"COM5", true}, {"COM1", false}, {"COM12", true}, {"COM1", false}};
   for (const auto& c : cases) {
-    pick(dialog->ComboBox1, c.port);
+    pick(dialog->portList, c.port);
     SCOPED_TRACE(c.port);
     expectButtons(c.openEnabled, !c.openEnabled);
   }
@@ -283,41 +286,41 @@ TEST_F(PortDialogTest, PickingASpeedOrParityShowsTheSettingsWithoutTouchingThePo
     const char* item;
     const char* panel;
   } picks[] = {
-      {dialog->ComboBox2, "19200", "19200,NONE(无校验)8,1"},
-      {dialog->ComboBox3, "ODD(奇校验)", "19200,ODD(奇校验)8,1"},
-      {dialog->ComboBox4, "7", "19200,ODD(奇校验)8,1"},
-      {dialog->ComboBox5, "2", "19200,ODD(奇校验)8,1"},
-      {dialog->ComboBox6, "2", "19200,ODD(奇校验)8,1"},
-      {dialog->ComboBox3, "EVEN(偶校验)", "19200,EVEN(偶校验)7,2"},
+      {dialog->speedList, "19200", "19200,NONE(无校验)8,1"},
+      {dialog->parityList, "ODD(奇校验)", "19200,ODD(奇校验)8,1"},
+      {dialog->dataBitsList, "7", "19200,ODD(奇校验)8,1"},
+      {dialog->startBitsList, "2", "19200,ODD(奇校验)8,1"},
+      {dialog->stopBitsList, "2", "19200,ODD(奇校验)8,1"},
+      {dialog->parityList, "EVEN(偶校验)", "19200,EVEN(偶校验)7,2"},
   };
   for (const auto& p : picks) {
     pick(p.list, QString::fromUtf8(p.item));
     EXPECT_EQ(panel1(), QString::fromUtf8(p.panel)) << p.item;
   }
   EXPECT_TRUE(serial.log.empty());
-  EXPECT_EQ(BaudCode, 12);
-  EXPECT_EQ(ParityCode, 0);
-  EXPECT_EQ(dialog->LineSettingsText(), "19200,EVEN(偶校验)7,2");
+  EXPECT_EQ(lineSettings::speedCode, 12);
+  EXPECT_EQ(lineSettings::parityCode, 0);
+  EXPECT_EQ(dialog->lineSettingsText(), "19200,EVEN(偶校验)7,2");
 
-  dialog->ComboBox2->setCurrentIndex(0);
+  dialog->speedList->setCurrentIndex(0);
   EXPECT_EQ(panel1(), "19200,EVEN(偶校验)7,2") << "a selection from code writes nothing";
 }
 
 TEST_F(PortDialogTest, OpenWithoutAValidPortOrSpeedStopsBeforeThePort) {
   createWithCom1Open();
-  dialog->ComboBox1->setCurrentIndex(2);
-  dialog->ComboBox2->setCurrentIndex(-1);
+  dialog->portList->setCurrentIndex(2);
+  dialog->speedList->setCurrentIndex(-1);
   expectBoxes({"波特率的选项超过可选范围！"});
-  dialog->SpeedButton1Click();
-  EXPECT_EQ(PortNo, 3);
-  EXPECT_EQ(BaudCode, 12);
+  dialog->onOpenClicked();
+  EXPECT_EQ(lineSettings::port, 3);
+  EXPECT_EQ(lineSettings::speedCode, 12);
 
-  dialog->ComboBox1->setCurrentIndex(-1);
-  dialog->ComboBox2->setCurrentIndex(0);
+  dialog->portList->setCurrentIndex(-1);
+  dialog->speedList->setCurrentIndex(0);
   expectBoxes({"端口的选项超过可选范围！"});
-  dialog->SpeedButton1Click();
-  EXPECT_EQ(PortNo, 3);
-  EXPECT_EQ(BaudCode, 12);
+  dialog->onOpenClicked();
+  EXPECT_EQ(lineSettings::port, 3);
+  EXPECT_EQ(lineSettings::speedCode, 12);
 
   EXPECT_TRUE(serial.log.empty());
   EXPECT_EQ(openFlags(), flagsFor({1}));
@@ -328,17 +331,17 @@ TEST_F(PortDialogTest, OpenWithoutAValidPortOrSpeedStopsBeforeThePort) {
 TEST_F(PortDialogTest, CloseClosesThePortAndLaterSendsFail) {
   createWithCom1Open();
   dialog->show();
-  dialog->SpeedButton2->click();
+  dialog->closeButton->click();
   EXPECT_EQ(serial.log, Log{"close 1"});
   expectButtons(true, false);
   EXPECT_EQ(openFlags(), flagsFor({}));
-  EXPECT_EQ(PortNo, 1);
-  EXPECT_EQ(BaudCode, 12);
+  EXPECT_EQ(lineSettings::port, 1);
+  EXPECT_EQ(lineSettings::speedCode, 12);
   EXPECT_TRUE(dialog->isVisible());
   dialog->hide();
 
   boxes.expect(BoxKind::Warning, "发送信息用到的端口先前还未打开！");
-  EXPECT_FALSE(form.commFun().SendString(PortNo, "XD\r\n", 4));
+  EXPECT_FALSE(window.serialOperations().sendText(lineSettings::port, "XD\r\n", 4));
 }
 
 TEST_F(PortDialogTest, FailedCloseShowsItsBoxAndChangesNothing) {
@@ -351,7 +354,7 @@ TEST_F(PortDialogTest, FailedCloseShowsItsBoxAndChangesNothing) {
     SCOPED_TRACE(c.closeCode);
     serial.closeResult[1] = c.closeCode;
     expectBoxes(c.boxes);
-    dialog->SpeedButton2Click();
+    dialog->onCloseClicked();
     EXPECT_EQ(boxes.outstanding(), 0);
     expectButtons(false, true);
     EXPECT_EQ(openFlags(), flagsFor({1}));
@@ -361,39 +364,39 @@ TEST_F(PortDialogTest, FailedCloseShowsItsBoxAndChangesNothing) {
 TEST_F(PortDialogTest, CloseActsOnThePickedPortWhoseFlagIsSet) {
   createWithCom1Open();
   serial.closeResult[1] = kSioBadPort;
-  pick(dialog->ComboBox1, "COM2");
-  dialog->SpeedButton1Click();
+  pick(dialog->portList, "COM2");
+  dialog->onOpenClicked();
   ASSERT_EQ(openFlags(), flagsFor({1, 2}));
   serial.closeResult.clear();
   serial.log.clear();
 
-  pick(dialog->ComboBox1, "COM1");
+  pick(dialog->portList, "COM1");
   expectButtons(false, true);
-  dialog->SpeedButton2Click();
+  dialog->onCloseClicked();
   EXPECT_EQ(serial.log, Log{"close 1"});
   EXPECT_EQ(openFlags(), flagsFor({2}));
   EXPECT_TRUE(serial.isOpen(2));
-  EXPECT_EQ(PortNo, 2);
+  EXPECT_EQ(lineSettings::port, 2);
 }
 
 TEST_F(PortDialogTest, CancelKeepsTheSelectionsForTheNextOpen) {
   createWithCom1Open();
   dialog->show();
-  pick(dialog->ComboBox1, "COM2");
-  pick(dialog->ComboBox2, "19200");
-  pick(dialog->ComboBox3, "ODD(奇校验)");
-  dialog->SpeedButton3->click();
+  pick(dialog->portList, "COM2");
+  pick(dialog->speedList, "19200");
+  pick(dialog->parityList, "ODD(奇校验)");
+  dialog->cancelButton->click();
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
   EXPECT_TRUE(serial.log.empty());
-  EXPECT_EQ(PortNo, 1);
-  EXPECT_EQ(BaudCode, 12);
+  EXPECT_EQ(lineSettings::port, 1);
+  EXPECT_EQ(lineSettings::speedCode, 12);
   EXPECT_EQ(panel1(), "19200,ODD(奇校验)8,1");
 
   dialog->show();
-  EXPECT_EQ(dialog->ComboBox1->currentText(), "COM2");
-  EXPECT_EQ(dialog->ComboBox2->currentText(), "19200");
-  dialog->SpeedButton1->click();
+  EXPECT_EQ(dialog->portList->currentText(), "COM2");
+  EXPECT_EQ(dialog->speedList->currentText(), "19200");
+  dialog->openButton->click();
   EXPECT_EQ(serial.log, (Log{"open 2", "baud 2 13", "ioctl 2 13 11", "close 1"}));
 }
 
@@ -410,12 +413,12 @@ TEST_F(PortDialogTest, DialogHasItsCaptionSizeControlsAndItems) {
     QRect geometry;
     QStringList items;
   } lists[] = {
-      {dialog->ComboBox1, {93, 13, 121, 20}, ports},
-      {dialog->ComboBox2, {93, 40, 121, 20}, {"1200", "2400", "4800", "9600", "19200", "38400"}},
-      {dialog->ComboBox3, {93, 67, 121, 20}, {"EVEN(偶校验)", "ODD(奇校验)", "NONE(无校验)"}},
-      {dialog->ComboBox4, {93, 93, 121, 20}, {"8", "7", "5", "6"}},
-      {dialog->ComboBox5, {93, 118, 121, 20}, {"1", "2"}},
-      {dialog->ComboBox6, {93, 144, 121, 20}, {"1", "1.5", "2"}},
+      {dialog->portList, {93, 13, 121, 20}, ports},
+      {dialog->speedList, {93, 40, 121, 20}, {"1200", "2400", "4800", "9600", "19200", "38400"}},
+      {dialog->parityList, {93, 67, 121, 20}, {"EVEN(偶校验)", "ODD(奇校验)", "NONE(无校验)"}},
+      {dialog->dataBitsList, {93, 93, 121, 20}, {"8", "7", "5", "6"}},
+      {dialog->startBitsList, {93, 118, 121, 20}, {"1", "2"}},
+      {dialog->stopBitsList, {93, 144, 121, 20}, {"1", "1.5", "2"}},
   };
   for (const auto& l : lists) {
     SCOPED_TRACE(l.list->objectName().toStdString());
@@ -430,9 +433,10 @@ TEST_F(PortDialogTest, DialogHasItsCaptionSizeControlsAndItems) {
     QLabel* label;
     QPoint at;
     const char* text;
-  } labels[] = {{dialog->Label1, {45, 16}, "串口"},    {dialog->Label2, {45, 44}, "波特率"},
-                {dialog->Label3, {45, 72}, "校验"},    {dialog->Label4, {45, 98}, "数据位"},
-                {dialog->Label5, {45, 121}, "起始位"}, {dialog->Label6, {45, 148}, "停止位"}};
+  } labels[] = {
+      {dialog->portLabel, {45, 16}, "串口"},         {dialog->speedLabel, {45, 44}, "波特率"},
+      {dialog->parityLabel, {45, 72}, "校验"},       {dialog->dataBitsLabel, {45, 98}, "数据位"},
+      {dialog->startBitsLabel, {45, 121}, "起始位"}, {dialog->stopBitsLabel, {45, 148}, "停止位"}};
   for (const auto& l : labels) {
     EXPECT_EQ(l.label->pos(), l.at) << l.text;
     EXPECT_EQ(l.label->text(), QString::fromUtf8(l.text));
@@ -442,9 +446,9 @@ TEST_F(PortDialogTest, DialogHasItsCaptionSizeControlsAndItems) {
     QPushButton* button;
     QRect geometry;
     const char* caption;
-  } buttons[] = {{dialog->SpeedButton1, {36, 185, 57, 27}, "打开"},
-                 {dialog->SpeedButton2, {106, 185, 57, 27}, "关闭"},
-                 {dialog->SpeedButton3, {179, 185, 57, 28}, "取消"}};
+  } buttons[] = {{dialog->openButton, {36, 185, 57, 27}, "打开"},
+                 {dialog->closeButton, {106, 185, 57, 27}, "关闭"},
+                 {dialog->cancelButton, {179, 185, 57, 28}, "取消"}};
   for (const auto& b : buttons) {
     EXPECT_EQ(b.button->geometry(), b.geometry) << b.caption;
     EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
@@ -455,10 +459,10 @@ TEST_F(PortDialogTest, EachPortShowsTheDeviceItStandsFor) {
   create({{1, "/dev/pts/7"}, {3, "/dev/ttyUSB0"}});
   const auto* label = dialog->findChild<QLabel*>("DeviceLabel");
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(dialog->ComboBox1->itemText(0), "COM1");
-  EXPECT_EQ(dialog->ComboBox1->itemData(0, Qt::ToolTipRole).toString(), "/dev/pts/7");
-  EXPECT_EQ(dialog->ComboBox1->itemData(1, Qt::ToolTipRole).toString(), "未连接设备");
-  EXPECT_EQ(dialog->ComboBox1->itemData(2, Qt::ToolTipRole).toString(), "/dev/ttyUSB0");
+  EXPECT_EQ(dialog->portList->itemText(0), "COM1");
+  EXPECT_EQ(dialog->portList->itemData(0, Qt::ToolTipRole).toString(), "/dev/pts/7");
+  EXPECT_EQ(dialog->portList->itemData(1, Qt::ToolTipRole).toString(), "未连接设备");
+  EXPECT_EQ(dialog->portList->itemData(2, Qt::ToolTipRole).toString(), "/dev/ttyUSB0");
   EXPECT_TRUE(label->text().contains("/dev/pts/7"));
 
   const struct {
@@ -466,7 +470,7 @@ TEST_F(PortDialogTest, EachPortShowsTheDeviceItStandsFor) {
     const char* shown;
   } cases[] = {{2, "/dev/ttyUSB0"}, {1, "未连接设备"}, {0, "/dev/pts/7"}};
   for (const auto& c : cases) {
-    dialog->ComboBox1->setCurrentIndex(c.index);
+    dialog->portList->setCurrentIndex(c.index);
     EXPECT_TRUE(label->text().contains(QString::fromUtf8(c.shown))) << label->text().toStdString();
   }
 }

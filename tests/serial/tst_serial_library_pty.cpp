@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "serial/PComm.h"
 #include "serial/QtSerialBackend.h"
+#include "serial/SerialLibrary.h"
 
 namespace {
 
