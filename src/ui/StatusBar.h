@@ -3,10 +3,13 @@
 #include <QStatusBar>
 #include <QString>
 
-class QLabel;
+#include "ui/OperationProgress.h"
 
-// A status bar of three fixed panels. Every writer replaces a panel's whole text, and texts
-// are shown as plain text, never as markup.
+class QLabel;
+class QProgressBar;
+
+// A status bar of three fixed panels and, beside them, a compact progress indicator. Every
+// writer replaces a panel's whole text, and texts are shown as plain text, never as markup.
 class PanelStatusBar : public QStatusBar {
   Q_OBJECT
  public:
@@ -16,6 +19,12 @@ class PanelStatusBar : public QStatusBar {
   QString panelText(int panel) const;
   QLabel* panelLabel(int panel) const { return panels_[panel]; }
 
+  // Shows a progress view; its text is also the indicator's accessible name, as the
+  // panels' are, and its count the indicator's value.
+  void showProgress(const ProgressView& view);
+  QProgressBar* progressBar() const { return progress_; }
+
  private:
   QLabel* panels_[3];
+  QProgressBar* progress_;
 };

@@ -30,9 +30,13 @@ void MainWindow::sendOasOff() {
 // while the box is up.
 bool MainWindow::broadcast(const std::optional<std::string>& command, Timer& repeat) {
   LastAirCommand = command ? bytes(*command) : QByteArray();
-  if (command && send(LastAirCommand)) return true;
+  if (command && send(LastAirCommand)) {
+    broadcastSendCount += 1;
+    return true;
+  }
   WorkMode = Mode::Idle;
   repeat.setEnabled(false);
+  refreshProgress();
   statusPanels->setPanelText(2, qs(texts::kAirFailed));
   platform_.boxes.warning(qs(texts::kSetFailedBox));
   return false;
@@ -40,6 +44,7 @@ bool MainWindow::broadcast(const std::optional<std::string>& command, Timer& rep
 
 void MainWindow::onChannelBroadcastStartClicked() {
   if (WorkMode != Mode::Idle) return refuse(qs(texts::kBusy));
+  broadcastSendCount = 0;
   if (!broadcast(protocol::airChannelCommand(broadcastChannelList->currentText().toStdString()),
                  *channelBroadcastTimer))
     return;
@@ -74,6 +79,7 @@ void MainWindow::sendLocalChannel() {
 
 void MainWindow::onPowerBroadcastStartClicked() {
   if (WorkMode != Mode::Idle) return refuse(qs(texts::kBusy));
+  broadcastSendCount = 0;
   if (!broadcast(protocol::airPowerCommand(broadcastPowerList->currentIndex()),
                  *powerBroadcastTimer))
     return;

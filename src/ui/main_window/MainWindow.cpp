@@ -49,7 +49,10 @@ void MainWindow::createTimers() {
   auto make = [this](int intervalMs, bool enabled, void (MainWindow::*handler)()) {
     std::unique_ptr<Timer> timer = platform_.timers.createTimer();
     timer->setInterval(intervalMs);
-    timer->setOnTick([this, handler] { (this->*handler)(); });
+    timer->setOnTick([this, handler] {
+      (this->*handler)();
+      refreshProgress();
+    });
     timer->setEnabled(enabled);
     return timer;
   };
@@ -89,7 +92,10 @@ void MainWindow::connectHandlers() {
       {frequencyDownButton, &MainWindow::onFrequencyDownClicked},
   };
   for (const auto& [button, handler] : buttons)
-    connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+    connect(button, &QPushButton::clicked, this, [this, handler = handler] {
+      (this->*handler)();
+      refreshProgress();
+    });
 
   // activated comes from the user's pick only; a selection made from code stays silent.
   connect(channelList, &QComboBox::activated, this, [this] { onChannelPicked(); });
@@ -105,7 +111,10 @@ void MainWindow::connectHandlers() {
       {exitAction, &MainWindow::onExitChosen},
   };
   for (const auto& [action, handler] : actions)
-    connect(action, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
+    connect(action, &QAction::triggered, this, [this, handler = handler] {
+      (this->*handler)();
+      refreshProgress();
+    });
 }
 
 void MainWindow::selectDefaults() {

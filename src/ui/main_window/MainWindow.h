@@ -209,6 +209,9 @@ class MainWindow : public QMainWindow {
   QByteArray receivedText;
   QByteArray lastReceivedChunk;
 
+  // Sends of the running broadcast, shown by the progress indicator; reset at each start.
+  int broadcastSendCount = 0;
+
  private:
   void buildUi();
   void connectHandlers();
@@ -237,6 +240,9 @@ class MainWindow : public QMainWindow {
   bool broadcast(const std::optional<std::string>& command, Timer& repeat);
   // A refusal: the warning box with the guard text.
   void refuse(const QString& text);
+  // Brings the status bar's progress indicator up to the operation state. Runs after every
+  // button, menu item and timer tick, and before a box that ends an operation.
+  void refreshProgress();
 
   Platform& platform_;
   std::unique_ptr<SerialOperations> serialOperations_;

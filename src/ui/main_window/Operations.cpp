@@ -1,4 +1,5 @@
 #include "serial/LineSettings.h"
+#include "ui/OperationProgress.h"
 #include "ui/OperationState.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MainWindowCommon.h"
@@ -21,6 +22,19 @@ bool MainWindow::sendAndReport(const QByteArray& command, const QString& progres
 
 void MainWindow::refuse(const QString& text) {
   platform_.boxes.warning(text);
+}
+
+void MainWindow::refreshProgress() {
+  OperationSnapshot operation;
+  operation.mode = WorkMode;
+  operation.pendingAction = PendingAction;
+  operation.actionStep = ActionStep;
+  operation.radioFound = RadioFound;
+  operation.probeCount = ProbeCount;
+  operation.scanRunning = scanTimer->enabled();
+  operation.stepsRunning = stepTimer->enabled();
+  operation.broadcastSends = broadcastSendCount;
+  statusPanels->showProgress(progressFor(operation));
 }
 
 void MainWindow::showGuardedBox(const QString& text) {

@@ -77,6 +77,7 @@ void MainWindow::onScanTick() {
   ProbeIndex += 1;
   if (ProbeCount >= protocol::kProbeCount) {
     scanTimer->setEnabled(false);
+    refreshProgress();
     platform_.boxes.warning(qs(texts::kNoRadio));
     WorkMode = Mode::Idle;
     return;
