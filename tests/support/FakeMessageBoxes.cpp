@@ -22,6 +22,7 @@ void FakeMessageBoxes::expect(BoxKind kind, const QString& text, int64_t holdMs)
 
 void FakeMessageBoxes::show(BoxKind kind, const QString& text) {
   shown_.push_back({kind, text, clock_.now()});
+  if (onShow) onShow(shown_.back());
   if (expected_.empty()) {
     ADD_FAILURE() << "unexpected " << boxKindName(kind) << " box \"" << text.toStdString()
                   << "\" at " << clock_.now() << " ms";

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/MessageBoxes.h"
@@ -30,6 +31,10 @@ class FakeMessageBoxes : public MessageBoxes {
   const std::vector<Box>& shown() const { return shown_; }
   // Boxes open right now (nested inside each other).
   int openCount() const { return open_; }
+
+  // Called as each box opens, before any time passes inside it: what the window shows
+  // behind the box.
+  std::function<void(const Box&)> onShow;
 
  private:
   struct Expected {
