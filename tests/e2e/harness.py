@@ -222,6 +222,19 @@ def click(accessible):
     run_xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
 
 
+class Progress:
+    def __init__(self, showing, text, value):
+        self.showing = showing
+        self.text = text
+        self.value = value
+
+    def __eq__(self, other):
+        return (self.showing, self.text, self.value) == (other.showing, other.text, other.value)
+
+    def __repr__(self):
+        return f"<progress {'shown' if self.showing else 'hidden'} {self.text!r} {self.value}>"
+
+
 class Dravlin:
     """The program under test, with its window reached through accessibility."""
 
@@ -294,6 +307,14 @@ class Dravlin:
                        f"status panel {index} to show {text!r}")
         except E2EError as error:
             raise E2EError(f"{error}; it shows {self.panel(index)!r}") from None
+
+    def progress(self):
+        """The status bar's progress indicator: whether it shows, its text (its accessible
+        name, as with the panels) and its value."""
+        for a in _walk(self.frame):
+            if a.getRole() == pyatspi.ROLE_PROGRESS_BAR and a.description == "progress":
+                return Progress(_showing(a), a.name, int(a.queryValue().currentValue))
+        raise E2EError("no progress indicator in the window")
 
     def group(self, caption):
         """The visible group box with this caption."""
