@@ -68,6 +68,8 @@ QString PanelStatusBar::panelText(int panel) const {
 }
 
 void PanelStatusBar::showProgress(const ProgressView& view) {
+  if (view == shownProgress_) return;
+  shownProgress_ = view;
   if (view.kind == ProgressView::Kind::Hidden) {
     progress_->setVisible(false);
     return;

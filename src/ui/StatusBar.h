@@ -20,11 +20,13 @@ class PanelStatusBar : public QStatusBar {
   QLabel* panelLabel(int panel) const { return panels_[panel]; }
 
   // Shows a progress view; its text is also the indicator's accessible name, as the
-  // panels' are, and its count the indicator's value.
+  // panels' are, and its count the indicator's value. Showing the same view again changes
+  // nothing, so it can be called as often as the state may have moved.
   void showProgress(const ProgressView& view);
   QProgressBar* progressBar() const { return progress_; }
 
  private:
   QLabel* panels_[3];
   QProgressBar* progress_;
+  ProgressView shownProgress_;
 };
