@@ -27,8 +27,11 @@ struct DemoModem::Served : SerialDeviceSource, SerialBackend {
 
   QList<SerialDevice> devices() override {
     QList<SerialDevice> all = systemDevices->devices();
-    all.append(SerialDevice{QString::fromLatin1(kDevicePath), QString::fromLatin1(kDevicePath),
-                            QString::fromLatin1(kDescription), {}, {}});
+    all.append(SerialDevice{QString::fromLatin1(kDevicePath),
+                            QString::fromLatin1(kDevicePath),
+                            QString::fromLatin1(kDescription),
+                            {},
+                            {}});
     return all;
   }
   PortFacts facts(const QString& path) override {

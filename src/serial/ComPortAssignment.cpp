@@ -78,8 +78,7 @@ void ComPortAssignment::update(const QList<SerialDevice>& present) {
     }
 
     const auto known = std::find_if(ports_.begin(), ports_.end(), [&](const auto& entry) {
-      return !entry.second.fixed && !taken.count(entry.first) &&
-             sameDevice(entry.second, device);
+      return !entry.second.fixed && !taken.count(entry.first) && sameDevice(entry.second, device);
     });
     if (known != ports_.end())
       take(known->first, device);

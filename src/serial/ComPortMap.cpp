@@ -1,10 +1,10 @@
 #include "serial/ComPortMap.h"
 
-#include "serial/ComPortAssignment.h"
-
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <algorithm>
+
+#include "serial/ComPortAssignment.h"
 
 namespace {
 

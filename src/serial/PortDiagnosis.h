@@ -40,10 +40,10 @@ enum class PortProblem { NoDevice, Unknown, Absent, NoPermission, InUse, InUseHe
 struct PortDiagnosis {
   PortProblem problem = PortProblem::Unknown;
   QString path;
-  QString group;               // NoPermission: the group to join; empty when unknown
-  bool loginPending = false;   // NoPermission: already in the group, a new login grants it
-  std::optional<qint64> pid;   // InUse: the process holding the lock
-  QString program;             // InUse: its program name, when known
+  QString group;              // NoPermission: the group to join; empty when unknown
+  bool loginPending = false;  // NoPermission: already in the group, a new login grants it
+  std::optional<qint64> pid;  // InUse: the process holding the lock
+  QString program;            // InUse: its program name, when known
 
   bool operator==(const PortDiagnosis& o) const {
     return problem == o.problem && path == o.path && group == o.group &&

@@ -1,12 +1,12 @@
 #include "serial/QtSerialBackend.h"
 
-#include "serial/SerialPorts.h"
-
 #include <QDeadlineTimer>
 #include <QSerialPort>
 #include <algorithm>
 #include <cstring>
 #include <limits>
+
+#include "serial/SerialPorts.h"
 
 // One open COM. The device is declared last so that it goes first, while the state its
 // error handler writes is still alive.

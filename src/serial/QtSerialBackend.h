@@ -4,7 +4,8 @@
 //
 // Each COM number 1..12 stands for the device path it is mapped to (a /dev/ttyUSB0, a
 // pseudo-terminal /dev/pts/N, ...): a fixed map, or the run's COM assignment as it is at
-// each open (SerialPorts.h). An open port keeps the device it opened. Results, per call (codes from SerialLibrary.h):
+// each open (SerialPorts.h). An open port keeps the device it opened. Results, per call (codes from
+// SerialLibrary.h):
 //   open(port)              0; kSioOpenFail when no device is mapped, or it is missing or
 //                           busy; kSioBadPort when it fails otherwise. An open port is
 //                           closed and opened again, so a vanished device can recover.

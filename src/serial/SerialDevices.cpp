@@ -24,10 +24,14 @@ const char* const kByIdFolder = "/dev/serial/by-id";
 
 // Where Qt Serial Port and UUCP-style programs (minicom, picocom, ...) put LCK.. files.
 QStringList defaultLockFolders() {
-  return {QStringLiteral("/var/lock"),        QStringLiteral("/run/lock"),
-          QStringLiteral("/var/lock/lockdev"), QStringLiteral("/var/spool/locks"),
-          QStringLiteral("/var/spool/uucp"),  QStringLiteral("/etc/locks"),
-          QStringLiteral("/tmp"),             QStringLiteral("/var/tmp")};
+  return {QStringLiteral("/var/lock"),
+          QStringLiteral("/run/lock"),
+          QStringLiteral("/var/lock/lockdev"),
+          QStringLiteral("/var/spool/locks"),
+          QStringLiteral("/var/spool/uucp"),
+          QStringLiteral("/etc/locks"),
+          QStringLiteral("/tmp"),
+          QStringLiteral("/var/tmp")};
 }
 
 // Qt names the lock after the path without "/dev/" and with every other '/' as '_'; the

@@ -77,8 +77,8 @@ QString deviceText(const SerialDevice& device) {
                    .arg(*device.vendorId, 4, 16, QLatin1Char('0'))
                    .arg(*device.productId, 4, 16, QLatin1Char('0'));
   return details.isEmpty() ? device.path
-                           : device.path + QStringLiteral(" (") + details.join(QStringLiteral(", ")) +
-                                 QLatin1Char(')');
+                           : device.path + QStringLiteral(" (") +
+                                 details.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 QString whyOpenFailed(const PortDiagnosis& why) {
@@ -127,8 +127,7 @@ using controls::makeButton;
 
 }  // namespace
 
-PortDialog::PortDialog(Platform& platform, MainWindow& window, SerialPorts* ports,
-                       QWidget* parent)
+PortDialog::PortDialog(Platform& platform, MainWindow& window, SerialPorts* ports, QWidget* parent)
     : QDialog(parent), platform_(platform), window_(window), ports_(ports) {
   setObjectName(QStringLiteral("PortDialog"));
   setWindowTitle(QString::fromUtf8(kCaption));

@@ -22,8 +22,8 @@ SerialDevice builtIn(const QString& path) {
 const SerialDevice usbA = adapter("/dev/ttyUSB0", kByIdA);
 const SerialDevice usbAReplugged = adapter("/dev/ttyUSB1", kByIdA);
 const SerialDevice usbBAtA = adapter("/dev/ttyUSB0", kByIdB);
-const SerialDevice acm0 = {"/dev/ttyACM0", "/dev/serial/by-id/usb-Arduino_Uno_7563-if00",
-                           "Uno", 0x2341, 0x0043};
+const SerialDevice acm0 = {"/dev/ttyACM0", "/dev/serial/by-id/usb-Arduino_Uno_7563-if00", "Uno",
+                           0x2341, 0x0043};
 const SerialDevice s0 = builtIn("/dev/ttyS0");
 const SerialDevice s1 = builtIn("/dev/ttyS1");
 
@@ -64,8 +64,7 @@ TEST(ComPortAssignment, KeepsEachComOnItsDeviceForTheWholeRun) {
       {"nothing listed", {}, {{{}, {}}}},
       {"a device plugged in later takes the lowest free com",
        {},
-       {{{s0}, {{1, "/dev/ttyS0"}}},
-        {{usbA, s0}, {{1, "/dev/ttyS0"}, {2, "/dev/ttyUSB0"}}}}},
+       {{{s0}, {{1, "/dev/ttyS0"}}}, {{usbA, s0}, {{1, "/dev/ttyS0"}, {2, "/dev/ttyUSB0"}}}}},
       {"a replug under a new name keeps the com",
        {},
        {{{usbA, s0}, {{1, "/dev/ttyUSB0"}, {2, "/dev/ttyS0"}}},
@@ -97,7 +96,9 @@ TEST(ComPortAssignment, KeepsEachComOnItsDeviceForTheWholeRun) {
       {"beyond twelve a device waits, and a gone device keeps its com",
        {},
        {{thirteen, firstTwelve}, {thirteenLessS0, s0Gone}}},
-      {"a path listed twice counts once", {}, {{{s0, s0, s1}, {{1, "/dev/ttyS0"}, {2, "/dev/ttyS1"}}}}},
+      {"a path listed twice counts once",
+       {},
+       {{{s0, s0, s1}, {{1, "/dev/ttyS0"}, {2, "/dev/ttyS1"}}}}},
       {"windows names: COMn is the port of that name",
        {},
        {{{builtIn("COM3"), builtIn("COM1"), builtIn("\\\\.\\COM12"), builtIn("com7")},
@@ -107,8 +108,7 @@ TEST(ComPortAssignment, KeepsEachComOnItsDeviceForTheWholeRun) {
          {{1, "COM1"}, {3, "COM3"}, {7, "-com7"}, {12, "-\\\\.\\COM12"}}}}},
       {"windows names beyond twelve or on a fixed com go without",
        {{2, "COM9"}},
-       {{{builtIn("COM13"), builtIn("COM2"), builtIn("COM9"), builtIn("COM100")},
-         {{2, "COM9"}}}}},
+       {{{builtIn("COM13"), builtIn("COM2"), builtIn("COM9"), builtIn("COM100")}, {{2, "COM9"}}}}},
   };
   for (const Scenario& scenario : scenarios) {
     SCOPED_TRACE(scenario.name);

@@ -46,49 +46,53 @@ TEST(PortDiagnosis, DecidesFromExistenceRightsAndLockFile) {
       {"missing", path, with([](PortFacts& f) { f.exists = false; }), PortProblem::Absent},
       {"not writable", path, with([](PortFacts& f) { f.writable = false; }),
        PortProblem::NoPermission, "dialout"},
-      {"not readable, already in the group: a new login grants it", path,
-       with([](PortFacts& f) {
+      {"not readable, already in the group: a new login grants it", path, with([](PortFacts& f) {
          f.readable = false;
          f.userListedInGroup = true;
        }),
        PortProblem::NoPermission, "dialout", true},
-      {"no permission, owner unknown", path,
-       with([](PortFacts& f) {
+      {"no permission, owner unknown", path, with([](PortFacts& f) {
          f.readable = f.writable = false;
          f.group.clear();
          f.userListedInGroup = true;
        }),
        PortProblem::NoPermission},
-      {"no permission comes before a lock", path,
-       with([](PortFacts& f) {
+      {"no permission comes before a lock", path, with([](PortFacts& f) {
          f.writable = false;
          f.lockFile = "      4242\n";
          f.lockHolderRunning = true;
        }),
        PortProblem::NoPermission, "dialout"},
-      {"locked by a running program (UUCP style)", path,
+      {"locked by a running program (UUCP style)",
+       path,
        with([](PortFacts& f) {
          f.lockFile = "      4242\n";
          f.lockHolderRunning = true;
          f.lockHolderName = "minicom";
        }),
-       PortProblem::InUse, {}, false, 4242, "minicom"},
-      {"locked by a running program (Qt style), name unknown", path,
+       PortProblem::InUse,
+       {},
+       false,
+       4242,
+       "minicom"},
+      {"locked by a running program (Qt style), name unknown",
+       path,
        with([](PortFacts& f) {
          f.lockFile = "4242\ndravlin\nbench\n";
          f.lockHolderRunning = true;
        }),
-       PortProblem::InUse, {}, false, 4242},
-      {"locked by this process", path,
-       with([](PortFacts& f) {
+       PortProblem::InUse,
+       {},
+       false,
+       4242},
+      {"locked by this process", path, with([](PortFacts& f) {
          f.lockFile = "100\n";
          f.lockHolderRunning = true;
        }),
        PortProblem::InUseHere},
-      {"a stale lock says nothing", path,
-       with([](PortFacts& f) { f.lockFile = "      4242\n"; }), PortProblem::Refused},
-      {"an unreadable lock says nothing", path,
-       with([](PortFacts& f) {
+      {"a stale lock says nothing", path, with([](PortFacts& f) { f.lockFile = "      4242\n"; }),
+       PortProblem::Refused},
+      {"an unreadable lock says nothing", path, with([](PortFacts& f) {
          f.lockFile = "locked";
          f.lockHolderRunning = true;
        }),
@@ -119,16 +123,11 @@ TEST(PortDiagnosis, ReadsTheProcessIdOfEachLockFileStyle) {
     QByteArray content;
     std::optional<qint64> pid;
   } cases[] = {
-      {"      1234\n", 1234},
-      {"1234\ndravlin\nhost\n", 1234},
-      {"1234", 1234},
-      {"   42 minicom root\n", 42},
-      {binary, 70000},
-      {"", std::nullopt},
-      {"abc\n", std::nullopt},
-      {"0\n", std::nullopt},
-      {"-5\n", std::nullopt},
-      {"12ab\n", std::nullopt},
+      {"      1234\n", 1234},  {"1234\ndravlin\nhost\n", 1234},
+      {"1234", 1234},          {"   42 minicom root\n", 42},
+      {binary, 70000},         {"", std::nullopt},
+      {"abc\n", std::nullopt}, {"0\n", std::nullopt},
+      {"-5\n", std::nullopt},  {"12ab\n", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content.toHex().toStdString());

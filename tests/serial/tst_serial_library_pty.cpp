@@ -338,8 +338,8 @@ TEST_F(PtySerial, WriteToADeviceThatTakesNothingMoreTimesOut) {
 
 // An adapter identified by its by-id link, standing on a pseudo-terminal.
 SerialDevice adapterOn(const Pty& pty) {
-  return {pty.path(), "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0",
-          "FT232R USB UART", 0x0403, 0x6001};
+  return {pty.path(), "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0", "FT232R USB UART",
+          0x0403, 0x6001};
 }
 
 TEST(PtyComAssignment, AReplugUnderANewNameKeepsTheComAndItsNextOpenReachesTheNewName) {

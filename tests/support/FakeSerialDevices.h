@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QList>
-#include <algorithm>
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <algorithm>
 
 #include "serial/SerialDevices.h"
 

@@ -483,7 +483,7 @@ TEST_F(PortDialogTest, EachPortShowsTheDeviceItStandsFor) {
 }
 
 const SerialDevice kAdapterA = {"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_A1-if00-port0",
-                                 "FT232R USB UART", 0x0403, 0x6001};
+                                "FT232R USB UART", 0x0403, 0x6001};
 const SerialDevice kAdapterAReplugged = {"/dev/ttyUSB1", kAdapterA.identity, kAdapterA.description,
                                          0x0403, 0x6001};
 const SerialDevice kArduino = {"/dev/ttyACM0", "/dev/serial/by-id/usb-Arduino_Uno_75-if00", "Uno",
