@@ -6,10 +6,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <functional>
 
 #include "serial/LineSettings.h"
+#include "serial/PortDiagnosis.h"
 #include "serial/SerialLibrary.h"
 #include "serial/SerialOperations.h"
+#include "serial/SerialPorts.h"
 #include "ui/Controls.h"
 #include "ui/StatusBar.h"
 #include "ui/main_window/MainWindow.h"
@@ -23,6 +26,22 @@ const char* const kOpenFailed = "打开端口失败！";
 const char* const kCloseFailed = "关闭端口失败！";
 const char* const kDevicePrefix = "设备: ";
 const char* const kNoDevice = "未连接设备";
+const char* const kAbsentDevicePrefix = "设备未连接: ";
+const char* const kAbsentItemPrefix = "未连接: ";
+
+// Why an Open failed, shown in the device line.
+const char* const kWhyNoDevice = "打开失败：此端口没有对应的设备";
+const char* const kWhyUnknown = "打开失败：无法查明原因（%1）";
+const char* const kWhyAbsent = "打开失败：设备 %1 不存在，请检查连接";
+const char* const kWhyNoPermission =
+    "打开失败：无权读写 %1。请将用户加入 %2 组（sudo usermod -aG %2 $USER），然后重新登录";
+const char* const kWhyNoPermissionGroupUnknown =
+    "打开失败：无权读写 %1。请将用户加入拥有该设备的组，然后重新登录";
+const char* const kWhyLoginPending = "打开失败：无权读写 %1。用户已在 %2 组中，重新登录后生效";
+const char* const kWhyInUseByProgram = "打开失败：%1 正被其他程序占用（%2，进程号 %3）";
+const char* const kWhyInUseByProcess = "打开失败：%1 正被其他程序占用（进程号 %2）";
+const char* const kWhyInUseHere = "打开失败：%1 已由本程序的另一个端口打开";
+const char* const kWhyRefused = "打开失败：%1 拒绝打开，可能正被其他程序占用";
 
 constexpr int kClientWidth = 279;
 constexpr int kClientHeight = 229;
@@ -44,10 +63,62 @@ QString portText(int port) {
   return QStringLiteral("COM%1").arg(port);
 }
 
-QString deviceText(const QMap<int, QString>& devices, int port) {
-  const auto found = devices.find(port);
-  return found == devices.end() ? QString::fromUtf8(kNoDevice) : found.value();
+QString tr8(const char* text) {
+  return QString::fromUtf8(text);
 }
+
+// The device's path, then for an adapter its product text and USB ids:
+// "/dev/ttyUSB0 (FT232R USB UART, 0403:6001)".
+QString deviceText(const SerialDevice& device) {
+  QStringList details;
+  if (!device.description.isEmpty()) details << device.description;
+  if (device.isUsb())
+    details << QStringLiteral("%1:%2")
+                   .arg(*device.vendorId, 4, 16, QLatin1Char('0'))
+                   .arg(*device.productId, 4, 16, QLatin1Char('0'));
+  return details.isEmpty() ? device.path
+                           : device.path + QStringLiteral(" (") +
+                                 details.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString whyOpenFailed(const PortDiagnosis& why) {
+  switch (why.problem) {
+    case PortProblem::NoDevice:
+      return tr8(kWhyNoDevice);
+    case PortProblem::Unknown:
+      return tr8(kWhyUnknown).arg(why.path);
+    case PortProblem::Absent:
+      return tr8(kWhyAbsent).arg(why.path);
+    case PortProblem::NoPermission:
+      if (why.group.isEmpty()) return tr8(kWhyNoPermissionGroupUnknown).arg(why.path);
+      return tr8(why.loginPending ? kWhyLoginPending : kWhyNoPermission).arg(why.path, why.group);
+    case PortProblem::InUse:
+      if (why.program.isEmpty())
+        return tr8(kWhyInUseByProcess).arg(why.path, QString::number(why.pid.value_or(0)));
+      return tr8(kWhyInUseByProgram)
+          .arg(why.path, why.program, QString::number(why.pid.value_or(0)));
+    case PortProblem::InUseHere:
+      return tr8(kWhyInUseHere).arg(why.path);
+    case PortProblem::Refused:
+      return tr8(kWhyRefused).arg(why.path);
+  }
+  return tr8(kWhyUnknown).arg(why.path);
+}
+
+// The COM list names the devices afresh whenever it opens.
+class PortList : public QComboBox {
+ public:
+  PortList(QWidget* parent, std::function<void()> beforePopup)
+      : QComboBox(parent), beforePopup_(std::move(beforePopup)) {}
+
+  void showPopup() override {
+    beforePopup_();
+    QComboBox::showPopup();
+  }
+
+ private:
+  std::function<void()> beforePopup_;
+};
 
 using controls::makeLabel;
 using controls::makeList;
@@ -56,9 +127,8 @@ using controls::makeButton;
 
 }  // namespace
 
-PortDialog::PortDialog(Platform& platform, MainWindow& window, const QMap<int, QString>& devices,
-                       QWidget* parent)
-    : QDialog(parent), platform_(platform), window_(window) {
+PortDialog::PortDialog(Platform& platform, MainWindow& window, SerialPorts* ports, QWidget* parent)
+    : QDialog(parent), platform_(platform), window_(window), ports_(ports) {
   setObjectName(QStringLiteral("PortDialog"));
   setWindowTitle(QString::fromUtf8(kCaption));
   setFont(controls::windowFont(font()));
@@ -66,7 +136,8 @@ PortDialog::PortDialog(Platform& platform, MainWindow& window, const QMap<int, Q
 
   QStringList portItems;
   for (int port = 1; port <= kPortCount; ++port) portItems << portText(port);
-  portList = makeList(this, "portList", {93, 13, 121, 20}, portItems, "串口");
+  portList = controls::setUpList(new PortList(this, [this] { refreshDevices(); }), "portList",
+                                 {93, 13, 121, 20}, portItems, "串口");
   speedList = makeList(this, "speedList", {93, 40, 121, 20}, kSpeedItems, "波特率");
   parityList = makeList(this, "parityList", {93, 67, 121, 20}, kParityItems, "校验");
   dataBitsList = makeList(this, "dataBitsList", {93, 93, 121, 20}, kDataBitsItems, "数据位");
@@ -81,24 +152,13 @@ PortDialog::PortDialog(Platform& platform, MainWindow& window, const QMap<int, Q
 
   // Each COM item stands for a device; the user sees which in the item's tooltip and below
   // the lists for the selected item.
-  for (int i = 0; i < portList->count(); ++i)
-    portList->setItemData(i, deviceText(devices, i + 1), Qt::ToolTipRole);
-  auto* deviceLabel = new QLabel(this);
-  deviceLabel->setObjectName(QStringLiteral("DeviceLabel"));
-  deviceLabel->setTextFormat(Qt::PlainText);
-  deviceLabel->setGeometry(45, 166, 229, 16);
-  deviceLabel->setBuddy(portList);
-  auto showDevice = [this, deviceLabel, devices](int index) {
-    const QString device = deviceText(devices, index + 1);
-    const QString text =
-        devices.contains(index + 1) ? QString::fromUtf8(kDevicePrefix) + device : device;
-    deviceLabel->setText(
-        deviceLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, deviceLabel->width()));
-    deviceLabel->setToolTip(text);
-    portList->setAccessibleDescription(text);
-  };
-  connect(portList, &QComboBox::currentIndexChanged, this, showDevice);
-  showDevice(portList->currentIndex());
+  deviceLabel_ = new QLabel(this);
+  deviceLabel_->setObjectName(QStringLiteral("DeviceLabel"));
+  deviceLabel_->setTextFormat(Qt::PlainText);
+  deviceLabel_->setGeometry(45, 166, 229, 16);
+  deviceLabel_->setBuddy(portList);
+  connect(portList, &QComboBox::currentIndexChanged, this, [this] { showDevice(); });
+  showDevices();
 
   openButton = makeButton(this, "openButton", "打开", {36, 185, 57, 27});
   closeButton = makeButton(this, "closeButton", "关闭", {106, 185, 57, 27});
@@ -124,6 +184,7 @@ PortDialog::PortDialog(Platform& platform, MainWindow& window, const QMap<int, Q
 // The pictures come through the desktop's icon theme, which loads the image plugins; the
 // dialog exists from the start but is seldom shown, so they are fetched at its first showing.
 void PortDialog::showEvent(QShowEvent* event) {
+  refreshDevices();
   const std::pair<QPushButton*, QStyle::StandardPixmap> pictures[] = {
       {openButton, QStyle::SP_DialogOpenButton},
       {closeButton, QStyle::SP_DialogCloseButton},
@@ -190,8 +251,13 @@ void PortDialog::onOpenClicked() {
 
   SerialOperations serialOperations(platform_.boxes);
   if (!serialOperations.openPort(lineSettings::port)) {
+    showOpenFailure(lineSettings::port);
     platform_.boxes.warning(QString::fromUtf8(kOpenFailed));
     return;
+  }
+  if (failedPort_ == lineSettings::port) {
+    failedPort_ = 0;
+    showDevice();
   }
   serialOperations.setLineSettings(lineSettings::port, lineSettings::speedCode,
                                    lineSettings::dataBitsCode, lineSettings::stopBitsCode,
@@ -252,4 +318,51 @@ void PortDialog::onParityChanged() {
 QString PortDialog::lineSettingsText() const {
   return speedList->currentText() + QLatin1Char(',') + parityList->currentText() +
          dataBitsList->currentText() + QLatin1Char(',') + startBitsList->currentText();
+}
+
+void PortDialog::refreshDevices() {
+  if (ports_) ports_->refresh();
+  showDevices();
+}
+
+void PortDialog::showDevices() {
+  const ComPort* failed = ports_ ? ports_->assignment().port(failedPort_) : nullptr;
+  if (failedPort_ != 0 &&
+      (!failed || failed->device.path != failedPath_ || failed->present != failedPresent_))
+    failedPort_ = 0;
+  for (int i = 0; i < portList->count(); ++i) {
+    const ComPort* port = ports_ ? ports_->assignment().port(i + 1) : nullptr;
+    const QString tip = !port           ? tr8(kNoDevice)
+                        : port->present ? deviceText(port->device)
+                                        : tr8(kAbsentItemPrefix) + deviceText(port->device);
+    portList->setItemData(i, tip, Qt::ToolTipRole);
+  }
+  showDevice();
+}
+
+void PortDialog::showDevice() {
+  const int selected = portList->currentIndex() + 1;
+  const ComPort* port = ports_ ? ports_->assignment().port(selected) : nullptr;
+  QString text;
+  if (failedPort_ != 0 && failedPort_ == selected)
+    text = failureText_;
+  else if (!port)
+    text = tr8(kNoDevice);
+  else
+    text = tr8(port->present ? kDevicePrefix : kAbsentDevicePrefix) + deviceText(port->device);
+  deviceLabel_->setText(
+      deviceLabel_->fontMetrics().elidedText(text, Qt::ElideMiddle, deviceLabel_->width()));
+  deviceLabel_->setToolTip(text);
+  deviceLabel_->setAccessibleDescription(text);
+  portList->setAccessibleDescription(text);
+}
+
+void PortDialog::showOpenFailure(int port) {
+  if (!ports_) return;
+  const ComPort* entry = ports_->assignment().port(port);
+  failedPort_ = port;
+  failedPath_ = entry ? entry->device.path : QString();
+  failedPresent_ = entry && entry->present;
+  failureText_ = whyOpenFailed(ports_->diagnose(port));
+  showDevice();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QMap>
 #include <QString>
 
 #include "platform/Platform.h"
@@ -10,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class MainWindow;
+class SerialPorts;
 
 // The port settings dialog: chooses COM1..COM12 and the line settings, opens and closes
 // ports, and shows the chosen settings in panel 1 of the main window.
@@ -17,8 +17,10 @@ class PortDialog : public QDialog {
   Q_OBJECT
  public:
   // Creating the dialog opens the default port (COM1, 9600 8N1), as pressing Open does.
-  // devices names the device behind each COM number, for the user to see.
-  PortDialog(Platform& platform, MainWindow& window, const QMap<int, QString>& devices = {},
+  // ports names the device behind each COM number, for the user to see; the dialog lists
+  // the devices again when shown and when its COM list opens, and after a failed Open says
+  // why. Without it the dialog names no devices.
+  PortDialog(Platform& platform, MainWindow& window, SerialPorts* ports = nullptr,
              QWidget* parent = nullptr);
 
   QLabel* portLabel = nullptr;
@@ -49,10 +51,26 @@ class PortDialog : public QDialog {
   // Speed text + "," + parity text + data bits text + "," + start bits text.
   QString lineSettingsText() const;
 
+  // Lists the devices again and shows them in the COM items and the device line.
+  void refreshDevices();
+
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The COM items' tooltips and the device line, from the devices as last listed.
+  void showDevices();
+  // The device line for the selected COM item: its device, or why it could not be opened.
+  void showDevice();
+  void showOpenFailure(int port);
+
   Platform& platform_;
   MainWindow& window_;
+  SerialPorts* ports_ = nullptr;
+  QLabel* deviceLabel_ = nullptr;
+  // The last failed Open: its COM, the device it stood for then, and why it failed.
+  int failedPort_ = 0;
+  QString failedPath_;
+  bool failedPresent_ = false;
+  QString failureText_;
 };

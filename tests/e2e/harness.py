@@ -461,7 +461,11 @@ class Session:
         return sim.start()
 
     def dravlin(self, *args, cwd=None):
-        program = Dravlin(self.workdir, ["--port", f"COM1={self.link}", *args], cwd)
+        return self.program("--port", f"COM1={self.link}", *args, cwd=cwd)
+
+    def program(self, *args, cwd=None):
+        """The program with exactly these arguments."""
+        program = Dravlin(self.workdir, list(args), cwd)
         self.programs.append(program)
         return program.start()
 

@@ -14,6 +14,8 @@
 
 #include "serial/QtSerialBackend.h"
 #include "serial/SerialLibrary.h"
+#include "serial/SerialPorts.h"
+#include "support/FakeSerialDevices.h"
 
 namespace {
 
@@ -332,6 +334,61 @@ TEST_F(PtySerial, WriteToADeviceThatTakesNothingMoreTimesOut) {
   EXPECT_LT(taken.size(), flood.size()) << "the rest was discarded";
   EXPECT_EQ(sio_write(1, "OK\r\n", 4), 4);
   EXPECT_EQ(pty.receive(4), QByteArray("OK\r\n"));
+}
+
+// An adapter identified by its by-id link, standing on a pseudo-terminal.
+SerialDevice adapterOn(const Pty& pty) {
+  return {pty.path(), "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0", "FT232R USB UART",
+          0x0403, 0x6001};
+}
+
+TEST(PtyComAssignment, AReplugUnderANewNameKeepsTheComAndItsNextOpenReachesTheNewName) {
+  Pty first;
+  Pty second;
+  ASSERT_TRUE(first.ok() && second.ok());
+  FakeSerialDevices devices;
+  devices.plug(adapterOn(first));
+  SerialPorts ports(devices, {});
+  QtSerialBackend backend({});
+  backend.resolveThrough(ports);
+  SerialBackend* previous = sio_set_backend(&backend);
+
+  ASSERT_EQ(sio_open(1), 0);
+  EXPECT_EQ(sio_write(1, "a", 1), 1);
+  EXPECT_EQ(first.receive(1), QByteArray("a"));
+
+  first.hangUp();
+  devices.unplug(first.path());
+  devices.plug(SerialDevice{"/dev/ttyS0", {}, {}, {}, {}});
+  devices.plug(adapterOn(second));
+  ports.refresh();
+  EXPECT_EQ(ports.pathFor(1), second.path());
+  EXPECT_EQ(ports.pathFor(2), "/dev/ttyS0");
+  EXPECT_LT(sio_write(1, "b", 1), 0) << "the open port still stands for the gone device";
+
+  ASSERT_EQ(sio_open(1), 0);
+  EXPECT_EQ(sio_write(1, "c", 1), 1);
+  EXPECT_EQ(second.receive(1), QByteArray("c"));
+  EXPECT_EQ(sio_close(1), 0);
+  sio_set_backend(previous);
+}
+
+// Qt Serial Port leaves a lock file while it holds a device, so a second open is told
+// apart from a refused permission.
+TEST(PtyComAssignment, ADeviceThisProcessHoldsIsDiagnosedAsInUseHere) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  QtSerialBackend backend({{1, pty.path()}, {2, pty.path()}});
+  SerialBackend* previous = sio_set_backend(&backend);
+  ASSERT_EQ(sio_open(1), 0);
+  EXPECT_EQ(sio_open(2), kSioOpenFail);
+  const PortFacts facts = inspectPort(pty.path());
+  EXPECT_EQ(diagnosePort(pty.path(), facts).problem, PortProblem::InUseHere)
+      << facts.lockFile.toStdString();
+  EXPECT_EQ(sio_close(1), 0);
+  EXPECT_EQ(diagnosePort(pty.path(), inspectPort(pty.path())).problem, PortProblem::Refused)
+      << "the lock went with the port";
+  sio_set_backend(previous);
 }
 
 }  // namespace

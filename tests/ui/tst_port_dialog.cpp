@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "serial/LineSettings.h"
+#include "serial/SerialPorts.h"
 #include "support/FakeMessageBoxes.h"
+#include "support/FakeSerialDevices.h"
 #include "support/FakeShellOpener.h"
 #include "support/VirtualClock.h"
 #include "ui/FakeSerial.h"
@@ -42,8 +44,10 @@ class PortDialogTest : public ::testing::Test {
   }
 
   // The dialog's creation is the start-up Open: script the port and the boxes first.
-  PortDialog& create(const QMap<int, QString>& devices = {}) {
-    dialog = std::make_unique<PortDialog>(platform, window, devices);
+  // fixed: the COMs the user named; devices: what the system lists.
+  PortDialog& create(const QMap<int, QString>& fixed = {}) {
+    ports = std::make_unique<SerialPorts>(devices, fixed);
+    dialog = std::make_unique<PortDialog>(platform, window, ports.get());
     window.setPortDialog(dialog.get());
     return *dialog;
   }
@@ -87,6 +91,8 @@ class PortDialogTest : public ::testing::Test {
   Platform platform;
   FakeSerial serial;
   MainWindow window;
+  FakeSerialDevices devices;
+  std::unique_ptr<SerialPorts> ports;
   std::unique_ptr<PortDialog> dialog;
 };
 
@@ -456,6 +462,7 @@ TEST_F(PortDialogTest, DialogHasItsCaptionSizeControlsAndItems) {
 }
 
 TEST_F(PortDialogTest, EachPortShowsTheDeviceItStandsFor) {
+  devices.existing = {"/dev/pts/7", "/dev/ttyUSB0"};
   create({{1, "/dev/pts/7"}, {3, "/dev/ttyUSB0"}});
   const auto* label = dialog->findChild<QLabel*>("DeviceLabel");
   ASSERT_NE(label, nullptr);
@@ -473,6 +480,194 @@ TEST_F(PortDialogTest, EachPortShowsTheDeviceItStandsFor) {
     dialog->portList->setCurrentIndex(c.index);
     EXPECT_TRUE(label->text().contains(QString::fromUtf8(c.shown))) << label->text().toStdString();
   }
+}
+
+const SerialDevice kAdapterA = {"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_A1-if00-port0",
+                                "FT232R USB UART", 0x0403, 0x6001};
+const SerialDevice kAdapterAReplugged = {"/dev/ttyUSB1", kAdapterA.identity, kAdapterA.description,
+                                         0x0403, 0x6001};
+const SerialDevice kArduino = {"/dev/ttyACM0", "/dev/serial/by-id/usb-Arduino_Uno_75-if00", "Uno",
+                               0x2341, 0x0043};
+const SerialDevice kBuiltIn = {"/dev/ttyS0", {}, {}, {}, {}};
+
+class PortDialogDevices : public PortDialogTest {
+ protected:
+  QString tooltip(int com) const {
+    return dialog->portList->itemData(com - 1, Qt::ToolTipRole).toString();
+  }
+  const QLabel* deviceLine() const { return dialog->findChild<QLabel*>("DeviceLabel"); }
+  // The full device line: the label may be too short for it, its tooltip never is.
+  QString deviceLineText() const { return deviceLine()->toolTip(); }
+  void expectLineShows(const QString& text) const {
+    EXPECT_EQ(deviceLine()->toolTip(), text);
+    EXPECT_EQ(deviceLine()->accessibleDescription(), text);
+    EXPECT_EQ(dialog->portList->accessibleDescription(), text);
+    EXPECT_LE(deviceLine()->fontMetrics().horizontalAdvance(deviceLine()->text()),
+              deviceLine()->width());
+  }
+};
+
+TEST_F(PortDialogDevices, ShowingTheDialogGivesNewDevicesFreeComsNamedWithTheirUsbDetails) {
+  devices.plug(kBuiltIn);
+  create();
+  EXPECT_EQ(tooltip(1), "/dev/ttyS0");
+  EXPECT_EQ(tooltip(2), "未连接设备");
+
+  devices.plug(kArduino);
+  devices.plug(kAdapterA);
+  EXPECT_EQ(tooltip(2), "未连接设备") << "nothing is listed before the dialog shows";
+  dialog->show();
+  EXPECT_EQ(tooltip(1), "/dev/ttyS0");
+  EXPECT_EQ(tooltip(2), "/dev/ttyUSB0 (FT232R USB UART, 0403:6001)");
+  EXPECT_EQ(tooltip(3), "/dev/ttyACM0 (Uno, 2341:0043)");
+  pick(dialog->portList, "COM2");
+  expectLineShows("设备: /dev/ttyUSB0 (FT232R USB UART, 0403:6001)");
+  EXPECT_EQ(ports->pathFor(2), "/dev/ttyUSB0");
+
+  QStringList items;
+  for (int i = 0; i < dialog->portList->count(); ++i) items << dialog->portList->itemText(i);
+  EXPECT_EQ(items, (QStringList{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
+                                "COM9", "COM10", "COM11", "COM12"}));
+  dialog->hide();
+}
+
+TEST_F(PortDialogDevices, OpeningTheComListListsTheDevicesAgain) {
+  create();
+  dialog->show();
+  const int listings = devices.listings;
+  devices.plug(kAdapterA);
+  dialog->portList->showPopup();
+  EXPECT_EQ(devices.listings, listings + 1);
+  EXPECT_EQ(tooltip(1), "/dev/ttyUSB0 (FT232R USB UART, 0403:6001)");
+  expectLineShows("设备: /dev/ttyUSB0 (FT232R USB UART, 0403:6001)");
+  dialog->portList->hidePopup();
+  dialog->hide();
+}
+
+TEST_F(PortDialogDevices, AnUnpluggedAdapterIsShownAbsentAndGetsItsComBackUnderANewName) {
+  devices.plug(kBuiltIn);
+  devices.plug(kAdapterA);
+  create();
+  EXPECT_EQ(tooltip(1), "/dev/ttyUSB0 (FT232R USB UART, 0403:6001)");
+  EXPECT_EQ(tooltip(2), "/dev/ttyS0");
+
+  devices.unplug(kAdapterA.path);
+  dialog->show();
+  EXPECT_EQ(tooltip(1), "未连接: /dev/ttyUSB0 (FT232R USB UART, 0403:6001)");
+  expectLineShows("设备未连接: /dev/ttyUSB0 (FT232R USB UART, 0403:6001)");
+
+  devices.plug(kAdapterAReplugged);
+  dialog->portList->showPopup();
+  dialog->portList->hidePopup();
+  EXPECT_EQ(tooltip(1), "/dev/ttyUSB1 (FT232R USB UART, 0403:6001)");
+  EXPECT_EQ(tooltip(2), "/dev/ttyS0");
+  EXPECT_EQ(tooltip(3), "未连接设备");
+  expectLineShows("设备: /dev/ttyUSB1 (FT232R USB UART, 0403:6001)");
+  EXPECT_EQ(ports->pathFor(1), "/dev/ttyUSB1") << "the next Open of COM1 opens the new name";
+  dialog->hide();
+}
+
+TEST_F(PortDialogDevices, AFailedOpenSaysWhyInTheDeviceLineAfterTheSameBoxes) {
+  const QString path = "/dev/ttyUSB5";
+  const auto facts = [](bool exists, bool writable, const char* group, bool listed,
+                        const QByteArray& lock, bool running, const char* holder) {
+    PortFacts f;
+    f.exists = exists;
+    f.readable = exists;
+    f.writable = writable;
+    f.group = group;
+    f.userListedInGroup = listed;
+    f.lockFile = lock;
+    f.lockHolderRunning = running;
+    f.lockHolderName = holder;
+    f.ownPid = 100;
+    return f;
+  };
+  const struct {
+    const char* name;
+    const char* com;
+    PortFacts facts;
+    const char* why;
+  } cases[] = {
+      {"absent", "COM2", facts(false, false, "", false, {}, false, ""),
+       "打开失败：设备 /dev/ttyUSB5 不存在，请检查连接"},
+      {"no permission", "COM2", facts(true, false, "dialout", false, {}, false, ""),
+       "打开失败：无权读写 /dev/ttyUSB5。请将用户加入 dialout 组（sudo usermod -aG dialout "
+       "$USER），然后重新登录"},
+      {"no permission until a new login", "COM2", facts(true, false, "uucp", true, {}, false, ""),
+       "打开失败：无权读写 /dev/ttyUSB5。用户已在 uucp 组中，重新登录后生效"},
+      {"no permission, owner unknown", "COM2", facts(true, false, "", false, {}, false, ""),
+       "打开失败：无权读写 /dev/ttyUSB5。请将用户加入拥有该设备的组，然后重新登录"},
+      {"in use by a named program", "COM2",
+       facts(true, true, "dialout", false, "      4242\n", true, "minicom"),
+       "打开失败：/dev/ttyUSB5 正被其他程序占用（minicom，进程号 4242）"},
+      {"in use by a process", "COM2", facts(true, true, "dialout", false, "4242\n", true, ""),
+       "打开失败：/dev/ttyUSB5 正被其他程序占用（进程号 4242）"},
+      {"in use by this program", "COM2", facts(true, true, "dialout", false, "100\n", true, ""),
+       "打开失败：/dev/ttyUSB5 已由本程序的另一个端口打开"},
+      {"refused without a lock", "COM2", facts(true, true, "dialout", false, {}, false, ""),
+       "打开失败：/dev/ttyUSB5 拒绝打开，可能正被其他程序占用"},
+      {"no device behind the com", "COM3", facts(true, true, "", false, {}, false, ""),
+       "打开失败：此端口没有对应的设备"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lineSettings::reset();
+    serial.log.clear();
+    devices.factsFor[path] = c.facts;
+    create({{2, path}});
+    dialog->show();
+    serial.openResult[c.com[3] - '0'] = kSioOpenFail;
+    pick(dialog->portList, c.com);
+    expectBoxes({kOpenNoPort, kOpenFailed});
+    dialog->onOpenClicked();
+    EXPECT_EQ(boxes.outstanding(), 0);
+    expectLineShows(QString::fromUtf8(c.why));
+    EXPECT_EQ(dialog->portList->currentText(), c.com);
+    dialog->hide();
+    serial.openResult.clear();
+    sio_close(1);
+  }
+}
+
+TEST_F(PortDialogDevices, TheReasonStaysUntilTheDeviceChangesOrAnOpenSucceeds) {
+  const QString absent = "设备未连接: /dev/ttyUSB0 (FT232R USB UART, 0403:6001)";
+  const QString why = "打开失败：设备 /dev/ttyUSB0 不存在，请检查连接";
+  devices.plug(kBuiltIn);
+  devices.plug(kAdapterA);
+  create();
+  devices.unplug(kAdapterA.path);
+  dialog->show();
+  expectLineShows(absent);
+  serial.openResult[1] = kSioOpenFail;
+  dialog->onCloseClicked();
+  expectBoxes({kOpenNoPort, kOpenFailed});
+  dialog->onOpenClicked();
+  expectLineShows(why);
+
+  pick(dialog->portList, "COM2");
+  expectLineShows("设备: /dev/ttyS0");
+  pick(dialog->portList, "COM1");
+  expectLineShows(why);
+  dialog->portList->showPopup();
+  dialog->portList->hidePopup();
+  expectLineShows(why);
+
+  devices.plug(kAdapterAReplugged);
+  dialog->portList->showPopup();
+  dialog->portList->hidePopup();
+  expectLineShows("设备: /dev/ttyUSB1 (FT232R USB UART, 0403:6001)");
+
+  devices.unplug(kAdapterAReplugged.path);
+  dialog->portList->showPopup();
+  dialog->portList->hidePopup();
+  expectBoxes({kOpenNoPort, kOpenFailed});
+  dialog->onOpenClicked();
+  expectLineShows("打开失败：设备 /dev/ttyUSB1 不存在，请检查连接");
+  serial.openResult.clear();
+  dialog->onOpenClicked();
+  expectLineShows("设备未连接: /dev/ttyUSB1 (FT232R USB UART, 0403:6001)");
+  dialog->hide();
 }
 
 }  // namespace
