@@ -117,8 +117,6 @@ PortDialog::PortDialog(Platform& platform, MainWindow& window, const QMap<int, Q
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
-
-  openDefaultPort();
 }
 
 // The pictures come through the desktop's icon theme, which loads the image plugins; the

@@ -16,8 +16,9 @@ class MainWindow;
 class PortDialog : public QDialog {
   Q_OBJECT
  public:
-  // Creating the dialog opens the default port (COM1, 9600 8N1), as pressing Open does.
-  // devices names the device behind each COM number, for the user to see.
+  // devices names the device behind each COM number, for the user to see. The dialog opens
+  // no port by itself: once the main window knows it, openDefaultPort() makes the start-up
+  // Open, whose boxes run the window's timers.
   PortDialog(Platform& platform, MainWindow& window, const QMap<int, QString>& devices = {},
              QWidget* parent = nullptr);
 
@@ -37,6 +38,7 @@ class PortDialog : public QDialog {
   QPushButton* closeButton = nullptr;
   QPushButton* cancelButton = nullptr;
 
+  // Selects COM1 at 9600 8N1 and opens it, as pressing Open does.
   void openDefaultPort();
   void onOpenClicked();
   void onCloseClicked();

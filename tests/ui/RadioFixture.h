@@ -14,6 +14,7 @@
 #include "serial/LineSettings.h"
 #include "serial/SerialLibrary.h"
 #include "support/FakeMessageBoxes.h"
+#include "support/FakeModalDialogs.h"
 #include "support/FakeShellOpener.h"
 #include "support/QtPrinters.h"
 #include "support/VirtualClock.h"
@@ -34,10 +35,12 @@ class RadioFixture : public ::testing::Test {
     window = std::make_unique<MainWindow>(platform);
     dialog = std::make_unique<PortDialog>(platform, *window);
     window->setPortDialog(dialog.get());
+    dialog->openDefaultPort();
   }
 
   void TearDown() override {
     EXPECT_EQ(boxes.outstanding(), 0) << "expected boxes that never opened";
+    EXPECT_EQ(dialogs.outstanding(), 0) << "expected dialogs that never opened";
     dialog.reset();
     window.reset();
     sio_set_backend(nullptr);
@@ -82,7 +85,8 @@ class RadioFixture : public ::testing::Test {
   VirtualClock clock;
   FakeMessageBoxes boxes{clock};
   FakeShellOpener shell;
-  Platform platform{clock, boxes, shell};
+  FakeModalDialogs dialogs{clock};
+  Platform platform{clock, boxes, shell, dialogs};
   sim::ModemEngine modem;
   sim::SimulatedModemLink link{[this] { return clock.now(); }, modem};
   std::unique_ptr<MainWindow> window;
