@@ -54,6 +54,12 @@ class NoShell : public ShellOpener {
   bool open(const QString&) override { return false; }
 };
 
+// The port dialog is never shown here; a showing ends at once.
+class ClosingDialogs : public ModalDialogs {
+ public:
+  int exec(QDialog&) override { return 0; }
+};
+
 class ClosingBoxes : public MessageBoxes {
  public:
   void show(BoxKind, const QString&) override { ++shown; }
@@ -85,7 +91,8 @@ struct World {
   InertTimers timers;
   ClosingBoxes boxes;
   NoShell shell;
-  Platform platform{timers, boxes, shell};
+  ClosingDialogs dialogs;
+  Platform platform{timers, boxes, shell, dialogs};
   AcceptingSerial serial;
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<PortDialog> dialog;
@@ -137,6 +144,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   world->window = std::make_unique<MainWindow>(world->platform);
   world->dialog = std::make_unique<PortDialog>(world->platform, *world->window);
   world->window->setPortDialog(world->dialog.get());
+  world->dialog->openDefaultPort();
   world->window->show();
   return 0;
 }

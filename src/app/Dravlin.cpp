@@ -5,6 +5,7 @@
 
 #include "DemoModem.h"
 #include "platform/QtMessageBoxes.h"
+#include "platform/QtModalDialogs.h"
 #include "platform/QtShellOpener.h"
 #include "platform/QtTimer.h"
 #include "serial/ComPortMap.h"
@@ -102,13 +103,15 @@ int main(int argc, char** argv) {
   QtTimerFactory timers;
   QtMessageBoxes boxes;
   QtShellOpener shell;
-  Platform platform{timers, boxes, shell};
+  QtModalDialogs dialogs;
+  Platform platform{timers, boxes, shell, dialogs};
 
   int result = 0;
   {
     MainWindow window(platform);
     PortDialog portDialog(platform, window, &ports);
     window.setPortDialog(&portDialog);
+    portDialog.openDefaultPort();
     app.setQuitOnLastWindowClosed(true);
     window.show();
     result = app.exec();

@@ -177,8 +177,6 @@ PortDialog::PortDialog(Platform& platform, MainWindow& window, SerialPorts* port
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
-
-  openDefaultPort();
 }
 
 // The pictures come through the desktop's icon theme, which loads the image plugins; the

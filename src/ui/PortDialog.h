@@ -16,10 +16,11 @@ class SerialPorts;
 class PortDialog : public QDialog {
   Q_OBJECT
  public:
-  // Creating the dialog opens the default port (COM1, 9600 8N1), as pressing Open does.
   // ports names the device behind each COM number, for the user to see; the dialog lists
   // the devices again when shown and when its COM list opens, and after a failed Open says
-  // why. Without it the dialog names no devices.
+  // why. Without it the dialog names no devices. The dialog opens no port by itself: once
+  // the main window knows it, openDefaultPort() makes the start-up Open, whose boxes run
+  // the window's timers.
   PortDialog(Platform& platform, MainWindow& window, SerialPorts* ports = nullptr,
              QWidget* parent = nullptr);
 
@@ -39,6 +40,7 @@ class PortDialog : public QDialog {
   QPushButton* closeButton = nullptr;
   QPushButton* cancelButton = nullptr;
 
+  // Selects COM1 at 9600 8N1 and opens it, as pressing Open does.
   void openDefaultPort();
   void onOpenClicked();
   void onCloseClicked();

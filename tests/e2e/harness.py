@@ -248,6 +248,11 @@ class Dravlin:
         self.frame = None
 
     def start(self):
+        return self.launch().wait_main_window()
+
+    def launch(self):
+        """Starts the program; returns once it is on the accessibility bus, which is before
+        its main window shows when the start-up Open has boxes to show."""
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         env.pop("QT_ACCESSIBILITY", None)
         stderr = open(self.stderr_path, "w")
@@ -255,6 +260,12 @@ class Dravlin:
                                         stdout=stderr, stderr=stderr, start_new_session=True)
         stderr.close()
         self.app = wait_until(self._find_app, 20.0, "the program on the accessibility bus")
+        return self
+
+    def main_window_shown(self):
+        return self._top_level(MAIN_CAPTION) is not None
+
+    def wait_main_window(self):
         self.frame = wait_until(lambda: self._top_level(MAIN_CAPTION), what="the main window")
         self._panels = {}
         for a in _walk(self.frame):
@@ -431,6 +442,10 @@ class Dravlin:
     def port_dialog(self):
         return wait_until(lambda: self._top_level(PORT_DIALOG_CAPTION), what="the port dialog")
 
+    def dialog_lists(self):
+        """The port dialog's drop-down lists, in creation order (port list first)."""
+        return [a for a in _walk(self.port_dialog()) if a.getRole() == pyatspi.ROLE_COMBO_BOX]
+
     def dialog_button(self, caption):
         dialog = self.port_dialog()
         for b in self._buttons(dialog):
@@ -468,6 +483,13 @@ class Session:
         program = Dravlin(self.workdir, list(args), cwd)
         self.programs.append(program)
         return program.start()
+
+    def launch(self, *args):
+        """The program with exactly these arguments (no COM item mapped to the simulator),
+        not yet waited for its main window: see Dravlin.launch."""
+        program = Dravlin(self.workdir, list(args))
+        self.programs.append(program)
+        return program.launch()
 
     def diagnostics(self):
         parts = []

@@ -22,7 +22,6 @@ void FakeMessageBoxes::expect(BoxKind kind, const QString& text, int64_t holdMs)
 
 void FakeMessageBoxes::show(BoxKind kind, const QString& text) {
   shown_.push_back({kind, text, clock_.now()});
-  if (onShow) onShow(shown_.back());
   if (expected_.empty()) {
     ADD_FAILURE() << "unexpected " << boxKindName(kind) << " box \"" << text.toStdString()
                   << "\" at " << clock_.now() << " ms";
@@ -35,6 +34,7 @@ void FakeMessageBoxes::show(BoxKind kind, const QString& text) {
                   << "\" but got " << boxKindName(kind) << " box \"" << text.toStdString()
                   << "\" at " << clock_.now() << " ms";
   }
+  if (onOpen) onOpen(Box(shown_.back()));
   ++open_;
   clock_.advance(next.holdMs);
   --open_;

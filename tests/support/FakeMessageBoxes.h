@@ -32,9 +32,8 @@ class FakeMessageBoxes : public MessageBoxes {
   // Boxes open right now (nested inside each other).
   int openCount() const { return open_; }
 
-  // Called as each box opens, before any time passes inside it: what the window shows
-  // behind the box.
-  std::function<void(const Box&)> onShow;
+  // Runs as each box opens, before its time passes: a test looks at the window there.
+  std::function<void(const Box&)> onOpen;
 
  private:
   struct Expected {

@@ -14,9 +14,11 @@
 #include "serial/LineSettings.h"
 #include "serial/SerialLibrary.h"
 #include "support/FakeMessageBoxes.h"
+#include "support/FakeModalDialogs.h"
 #include "support/FakeShellOpener.h"
 #include "support/QtPrinters.h"
 #include "support/VirtualClock.h"
+#include "ui/FakeSerial.h"
 #include "ui/OperationState.h"
 #include "ui/PortDialog.h"
 #include "ui/main_window/MainWindow.h"
@@ -34,10 +36,12 @@ class RadioFixture : public ::testing::Test {
     window = std::make_unique<MainWindow>(platform);
     dialog = std::make_unique<PortDialog>(platform, *window);
     window->setPortDialog(dialog.get());
+    dialog->openDefaultPort();
   }
 
   void TearDown() override {
     EXPECT_EQ(boxes.outstanding(), 0) << "expected boxes that never opened";
+    EXPECT_EQ(dialogs.outstanding(), 0) << "expected dialogs that never opened";
     dialog.reset();
     window.reset();
     sio_set_backend(nullptr);
@@ -82,7 +86,8 @@ class RadioFixture : public ::testing::Test {
   VirtualClock clock;
   FakeMessageBoxes boxes{clock};
   FakeShellOpener shell;
-  Platform platform{clock, boxes, shell};
+  FakeModalDialogs dialogs{clock};
+  Platform platform{clock, boxes, shell, dialogs};
   sim::ModemEngine modem;
   sim::SimulatedModemLink link{[this] { return clock.now(); }, modem};
   std::unique_ptr<MainWindow> window;
@@ -117,4 +122,30 @@ class FastLineFixture : public RadioFixture {
     dialog->onOpenClicked();
     ASSERT_EQ(link.pcLine().baudRate, 38400);
   }
+};
+
+// The window on a scripted port in place of the simulated modem: COM1 is opened again on it
+// at 9600 8N1, every call succeeds unless a result is scripted, and the calls are logged.
+class ScriptedPortFixture : public RadioFixture {
+ protected:
+  void SetUp() override {
+    RadioFixture::SetUp();
+    serial = std::make_unique<FakeSerial>();
+    dialog->onOpenClicked();
+    serial->log.clear();
+  }
+  void TearDown() override {
+    serial.reset();
+    RadioFixture::TearDown();
+  }
+
+  // The logged calls that begin with this text, e.g. "write 1 XD:".
+  std::vector<std::string> calls(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& call : serial->log)
+      if (call.rfind(prefix, 0) == 0) out.push_back(call);
+    return out;
+  }
+
+  std::unique_ptr<FakeSerial> serial;
 };

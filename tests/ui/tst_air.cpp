@@ -164,4 +164,48 @@ TEST_F(AirSettings, AFailedFirstBroadcastLeavesTheModeIdle) {
   EXPECT_EQ(panel(2), u8("空中设置失败!"));
 }
 
+// The channel broadcast's stop makes one probe before the local channel; when that probe
+// fails, by its line settings or by its write, the broadcast is over and nothing follows.
+class AirSettingsOnScriptedPort : public ScriptedPortFixture {};
+
+TEST_F(AirSettingsOnScriptedPort, AChannelStopWhoseProbeFailsEndsWithNoLocalChannel) {
+  struct Case {
+    const char* fault;
+    std::map<int, int>& result;
+    int code;
+    const char* box;
+    std::vector<std::string> writes;  // after the stop
+  };
+  const Case cases[] = {
+      {"line settings refused", serial->ioctlResult, kSioSystemFail, "调用Win32函数失败！", {}},
+      {"write refused",
+       serial->writeResult,
+       kSioBadPort,
+       "发送信息用到的端口先前还未打开！",
+       {"write 1 %^CTS\r\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    serial->ioctlResult.clear();
+    serial->writeResult.clear();
+    const int64_t start = (clock.now() / 1000 + 1) * 1000 + 100;
+    clock.advanceTo(start);
+    window->onChannelBroadcastStartClicked();
+    clock.advanceTo(start + 1500);
+    ASSERT_EQ(calls("write").size(), 2u);
+    serial->log.clear();
+    c.result[1] = c.code;
+    expectWarning(c.box);
+    window->onChannelBroadcastStopClicked();
+    EXPECT_EQ(panel(2), u8("检测出错，可能是串口未打开或打开出错！"));
+    EXPECT_EQ(WorkMode, Mode::Idle);
+    for (Timer* t : {window->stepTimer.get(), window->scanTimer.get(),
+                     window->channelBroadcastTimer.get(), window->powerBroadcastTimer.get()})
+      EXPECT_FALSE(t->enabled());
+    clock.advance(3000);
+    EXPECT_EQ(calls("write"), c.writes) << "no repeat and no XD:";
+    EXPECT_EQ(PendingAction, kActionAirWriteChannel);
+  }
+}
+
 }  // namespace

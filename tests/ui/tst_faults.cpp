@@ -216,6 +216,211 @@ TEST_F(Unplugged, ABroadcastEndsAtItsFirstFailedRepeatAndRunsAgainAfterAReopen) 
   }
 }
 
+// The port dialog left open while an operation runs: its timers go on inside the dialog's
+// loop, and the operation ends as it does without the dialog.
+struct OperationRun {
+  const char* name;
+  sim::ModemSettings modem;
+  bool silent;  // the modem answers nothing
+  void (MainWindow::*start)();
+  int64_t unplugAtMs;  // after the start; 0 for never
+  int64_t runMs;
+  std::vector<std::pair<BoxKind, const char*>> boxes;
+  std::vector<std::pair<std::string, int64_t>> wire;  // times after the start
+  int modeAfter;
+};
+
+sim::ModemSettings at2400Odd() {
+  sim::ModemSettings s;
+  s.serialBaud = 2400;
+  s.parity = 'O';
+  return s;
+}
+
+std::vector<std::pair<std::string, int64_t>> repeated(const std::string& command, int count,
+                                                      int64_t everyMs) {
+  std::vector<std::pair<std::string, int64_t>> out;
+  for (int i = 0; i < count; ++i) out.push_back({command, everyMs * i});
+  return out;
+}
+
+const OperationRun kOperationRuns[] = {
+    {"DetectionFindsTheModemAtTheTwelfthProbe",
+     at2400Odd(),
+     false,
+     &MainWindow::onDetectClicked,
+     0,
+     10000,
+     {{BoxKind::Information, "成功检测到电台！"}},
+     repeated("%^CTS\r\n", 12, 800),
+     Mode::Idle},
+    {"DetectionGivesUp",
+     {},
+     true,
+     &MainWindow::onDetectClicked,
+     0,
+     15000,
+     {{BoxKind::Warning, "未检测到电台，请检查电源或数据接线是否正常！"}},
+     repeated("%^CTS\r\n", 18, 800),
+     Mode::Idle},
+    {"ReadCompletes",
+     channel7Modem(),
+     false,
+     &MainWindow::onReadClicked,
+     0,
+     5000,
+     {{BoxKind::Information, "读取成功！"}},
+     {{"%^CTS\r\n", 0}, {"XD\r\n", 1600}, {"GL\r\n", 2400}, {"KZ\r\n", 3200}, {"CK\r\n", 4000}},
+     Mode::Idle},
+    {"PowerBroadcastRepeats",
+     {},
+     false,
+     &MainWindow::onPowerBroadcastStartClicked,
+     0,
+     4500,
+     {},
+     repeated("YCGL:8\r\n", 5, 1000),
+     Mode::AirPower},
+    {"ChannelBroadcastEndsAtTheUnplug",
+     {},
+     false,
+     &MainWindow::onChannelBroadcastStartClicked,
+     2500,
+     4500,
+     {{BoxKind::Warning, "设置失败!"}},
+     repeated("YCXD:1\r\n", 3, 1000),
+     Mode::Idle},
+};
+
+class PortDialogOpenDuring : public RadioFixture,
+                             public ::testing::WithParamInterface<std::tuple<OperationRun, bool>> {
+ protected:
+  PortDialogOpenDuring() : RadioFixture(std::get<0>(GetParam()).modem) {}
+  const OperationRun& run() const { return std::get<0>(GetParam()); }
+  bool dialogOpen() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(PortDialogOpenDuring, TheOperationRunsOnItsTicksAndEndsAsWithoutTheDialog) {
+  modem.setFault(sim::Fault::NoAnswer, run().silent);
+  constexpr int64_t kStart = 1100;  // after the power repeat's start-up tick
+  clock.advanceTo(kStart);
+  for (const auto& [kind, text] : run().boxes) boxes.expect(kind, u8(text));
+  (window.get()->*run().start)();
+  std::vector<FakeModalDialogs::UserStep> events;
+  if (run().unplugAtMs) events.push_back({run().unplugAtMs, [this] { link.unplug(); }});
+  if (dialogOpen()) {
+    dialogs.expect(run().runMs, events);
+    window->onPortSettingsClicked();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].title, u8("串口设置"));
+    EXPECT_EQ(dialogs.shown()[0].closedAt, kStart + run().runMs) << "open all along";
+  } else {
+    for (const auto& event : events) {
+      clock.advanceTo(kStart + event.atMs);
+      event.action();
+    }
+    clock.advanceTo(kStart + run().runMs);
+  }
+  std::vector<std::pair<std::string, int64_t>> sinceStart;
+  for (const auto& [command, at] : wire()) sinceStart.push_back({command, at - kStart});
+  EXPECT_EQ(sinceStart, run().wire);
+  EXPECT_EQ(boxes.shown().size(), run().boxes.size());
+  EXPECT_EQ(WorkMode, run().modeAfter);
+  EXPECT_FALSE(window->scanTimer->enabled());
+  EXPECT_FALSE(window->stepTimer->enabled());
+  EXPECT_EQ(window->powerBroadcastTimer->enabled(), run().modeAfter == Mode::AirPower);
+  EXPECT_FALSE(window->channelBroadcastTimer->enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, PortDialogOpenDuring,
+                         ::testing::Combine(::testing::ValuesIn(kOperationRuns), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<OperationRun, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "WithTheDialogOpen"
+                                                           : "WithoutTheDialog");
+                         });
+
+// The user closes the port in the dialog during a read or a write. Each later step shows
+// the serial layer's warning (over the sequencer's text), then its own failure text and box;
+// a tick that falls due while they are open is held back, so the next step runs at the first
+// regular tick after them.
+struct ClosedDuringSequence {
+  const char* name;
+  void (MainWindow::*start)();
+  std::string firstStep;  // sent before the port was closed
+  const char* stepBox;
+  std::vector<std::pair<const char*, const char*>> laterSteps;  // sequencer text, failure
+};
+
+const ClosedDuringSequence kClosedDuringSequences[] = {
+    {"Read",
+     &MainWindow::onReadClicked,
+     "XD\r\n",
+     "读取失败!",
+     {{"正在读取电台发射功率......", "发射功率读取失败!"},
+      {"正在读取电台空中波特率......", "空中波特率读取失败!"},
+      {"正在读取电台串口波特率......", "串口波特率读取失败!"}}},
+    {"Write",
+     &MainWindow::onWriteClicked,
+     "XD:1\r\n",
+     "设置失败!",
+     {{"正在设置发射功率.....", "设置发射功率失败!"},
+      {"正在设置电台空中波特率......", "设置空中波特率失败!"},
+      {"正在设置电台串口波特率......", "设置串口波特率失败!"}}},
+};
+
+class PortClosedDuring : public RadioFixture,
+                         public ::testing::WithParamInterface<ClosedDuringSequence> {};
+
+TEST_P(PortClosedDuring, EachLaterStepWarnsThenFailsOnceInOrder) {
+  const char* const kNotOpen = "发送信息用到的端口先前还未打开！";
+  const ClosedDuringSequence& c = GetParam();
+  struct Seen {
+    QString box;
+    QString panel2;
+    int64_t at;
+    bool operator==(const Seen& o) const {
+      return box == o.box && panel2 == o.panel2 && at == o.at;
+    }
+  };
+  std::vector<Seen> seen;
+  boxes.onOpen = [&](const FakeMessageBoxes::Box& box) {
+    seen.push_back({box.text, panel(2), box.openedAt});
+  };
+
+  (window.get()->*c.start)();  // found at 800; steps at 1600, 2400, 3200 and 4000
+  clock.advanceTo(2000);
+  dialogs.expect(600, {{100, [this] { dialog->closeButton->click(); }}});
+  expectWarning(kNotOpen, 1000);  // step 2's warning stays open across the tick at 3200
+  expectWarning(c.stepBox);
+  for (int step = 3; step <= 4; ++step) {
+    expectWarning(kNotOpen);
+    expectWarning(c.stepBox);
+  }
+  window->onPortSettingsClicked();
+  EXPECT_FALSE(link.isOpen());
+  clock.advanceTo(8000);
+
+  const int64_t stepAt[] = {2400, 4000, 4800};  // 3200 fell inside step 2's boxes
+  const int64_t stepBoxAt[] = {3400, 4000, 4800};
+  std::vector<Seen> expected;
+  for (size_t i = 0; i < c.laterSteps.size(); ++i) {
+    expected.push_back({u8(kNotOpen), u8(c.laterSteps[i].first), stepAt[i]});
+    expected.push_back({u8(c.stepBox), u8(c.laterSteps[i].second), stepBoxAt[i]});
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(wire(),
+            (std::vector<std::pair<std::string, int64_t>>{{"%^CTS\r\n", 0}, {c.firstStep, 1600}}));
+  EXPECT_EQ(ActionStep, 4);
+  EXPECT_EQ(WorkMode, Mode::Idle);
+  EXPECT_FALSE(window->stepTimer->enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, PortClosedDuring, ::testing::ValuesIn(kClosedDuringSequences),
+                         [](const ::testing::TestParamInfo<ClosedDuringSequence>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // An access key must start the operation at the press: the steps are timed from it.
 TEST_F(RadioFixture, AnAccessKeyStartsTheReadAtThePressNotAfterAnAnimatedClick) {
   clock.advanceTo(300);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "platform/QtModalDialogs.h"
 #include "serial/LineSettings.h"
 #include "support/FakeMessageBoxes.h"
 #include "support/FakeShellOpener.h"
@@ -36,9 +37,10 @@ struct GlobalsAtStart {
 // The program's start: the window, then the port dialog opening COM1 on a usable port.
 class MainWindowTest : public ::testing::Test {
  protected:
-  MainWindowTest() : boxes(clock), platform{clock, boxes, shell}, window(platform) {
+  MainWindowTest() : boxes(clock), platform{clock, boxes, shell, dialogs}, window(platform) {
     dialog = std::make_unique<PortDialog>(platform, window);
     window.setPortDialog(dialog.get());
+    dialog->openDefaultPort();
     serial.log.clear();
   }
   ~MainWindowTest() override {
@@ -61,6 +63,8 @@ class MainWindowTest : public ::testing::Test {
   VirtualClock clock;
   FakeMessageBoxes boxes;
   FakeShellOpener shell;
+  // The port dialog is shown by Qt itself here: these tests check its real modal showing.
+  QtModalDialogs dialogs;
   Platform platform;
   FakeSerial serial;
   MainWindow window;

@@ -11,6 +11,7 @@
 #include "serial/SerialPorts.h"
 #include "support/FakeMessageBoxes.h"
 #include "support/FakeSerialDevices.h"
+#include "support/FakeModalDialogs.h"
 #include "support/FakeShellOpener.h"
 #include "support/VirtualClock.h"
 #include "ui/FakeSerial.h"
@@ -38,17 +39,20 @@ struct GlobalsAtStart {
 
 class PortDialogTest : public ::testing::Test {
  protected:
-  PortDialogTest() : boxes(clock), platform{clock, boxes, shell}, window(platform) {}
+  PortDialogTest()
+      : boxes(clock), dialogs(clock), platform{clock, boxes, shell, dialogs}, window(platform) {}
   ~PortDialogTest() override {
     EXPECT_EQ(boxes.outstanding(), 0) << "an expected box never opened";
   }
 
-  // The dialog's creation is the start-up Open: script the port and the boxes first.
-  // fixed: the COMs the user named; devices: what the system lists.
+  // The program's start: the dialog is created, given to the window, and makes the start-up
+  // Open; script the port and the boxes first. fixed: the COMs the user named; devices:
+  // what the system lists.
   PortDialog& create(const QMap<int, QString>& fixed = {}) {
     ports = std::make_unique<SerialPorts>(devices, fixed);
     dialog = std::make_unique<PortDialog>(platform, window, ports.get());
     window.setPortDialog(dialog.get());
+    dialog->openDefaultPort();
     return *dialog;
   }
   // Starts with COM1 open and clears the record of the start-up calls.
@@ -88,6 +92,7 @@ class PortDialogTest : public ::testing::Test {
   VirtualClock clock;
   FakeMessageBoxes boxes;
   FakeShellOpener shell;
+  FakeModalDialogs dialogs;
   Platform platform;
   FakeSerial serial;
   MainWindow window;
@@ -153,6 +158,25 @@ TEST_F(PortDialogTest, ConfigureFailureDuringOpenStillCompletesTheOpen) {
   expectButtons(false, true);
   EXPECT_EQ(openFlags(), flagsFor({1}));
   EXPECT_EQ(panel1(), kDefaultPanel);
+}
+
+// The window's timers run inside the start-up boxes, so the window must already know its
+// dialog: here the modem's serial-settings reply arrives while a box of the start-up Open
+// is up, and the interpreter copies it into the dialog's lists.
+TEST_F(PortDialogTest, AReplyHandledDuringAStartUpBoxActsOnTheDialog) {
+  serial.baudResult[1] = kSioSystemFail;  // COM1 opens, then configuring it shows a box
+  serial.feed(1, "CK:19200O\r\n");
+  boxes.expect(BoxKind::Warning, QString::fromUtf8(kWin32Failed), 1000);
+  create();
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(window.serialSpeedList->currentText(), "19200");
+  EXPECT_EQ(dialog->speedList->currentText(), "19200");
+  EXPECT_EQ(dialog->parityList->currentText(), QString::fromUtf8("ODD(奇校验)"));
+  EXPECT_EQ(panel1(), QString::fromUtf8("19200,ODD(奇校验)8,1"));
+  EXPECT_EQ(window.statusPanels->panelText(2), QString::fromUtf8("读串口波特率成功!"));
+  EXPECT_EQ(lineSettings::speedCode, kB9600) << "the port is opened with the default settings";
+  expectButtons(false, true);
+  EXPECT_EQ(openFlags(), flagsFor({1}));
 }
 
 TEST_F(PortDialogTest, OpenPassesTheChosenFramingAndShowsItInPanel1) {

@@ -31,7 +31,7 @@ class ProgressIndicator : public RadioFixture {
   std::vector<int> modesBehindBoxes;
   void SetUp() override {
     RadioFixture::SetUp();
-    boxes.onShow = [this](const FakeMessageBoxes::Box&) {
+    boxes.onOpen = [this](const FakeMessageBoxes::Box&) {
       behindBoxes.push_back(shown());
       modesBehindBoxes.push_back(WorkMode);
     };

@@ -190,4 +190,145 @@ TEST_F(RadioFixture, AScanTickDuringAProbesWarningIsHeldBackAndEveryProbeRunsOnc
   EXPECT_EQ(boxes.shown()[16].openedAt, 16800);
 }
 
+// A probe whose line settings were set but whose detection command could not be written,
+// for each way a write fails: the serial layer's box if it has one, then the scan's text.
+struct FailedWrite {
+  int code;
+  std::optional<std::pair<BoxKind, const char*>> box;
+};
+
+const FailedWrite kFailedWrites[] = {
+    {kSioBadPort, {{BoxKind::Warning, "发送信息用到的端口先前还未打开！"}}},
+    {kSioBadParam, {{BoxKind::Error, "发送信息的指令的参数出错！"}}},
+    {kSioAbortWrite, {{BoxKind::Warning, "发送信息的指令的参数出错！"}}},
+    {kSioWriteTimeout, std::nullopt},
+};
+
+class ScanOnScriptedPort : public ScriptedPortFixture {
+ protected:
+  void expectWriteBox(const FailedWrite& w) {
+    if (w.box) boxes.expect(w.box->first, u8(w.box->second));
+  }
+};
+
+TEST_F(ScanOnScriptedPort, AFirstProbeThatCannotBeWrittenLeavesTheModeIdle) {
+  for (const FailedWrite& w : kFailedWrites) {
+    SCOPED_TRACE(w.code);
+    serial->log.clear();
+    serial->writeResult[1] = w.code;
+    expectWriteBox(w);
+    window->onDetectClicked();
+    EXPECT_EQ(serial->log,
+              (std::vector<std::string>{"baud 1 12", "ioctl 1 12 3", "write 1 %^CTS\r\n"}));
+    EXPECT_EQ(ProbeCount, 1);
+    EXPECT_EQ(panel(2), u8("检测出错，可能是串口未打开或打开出错！"));
+    EXPECT_EQ(WorkMode, Mode::Idle);
+    EXPECT_FALSE(window->scanTimer->enabled());
+    clock.advance(2000);
+    EXPECT_EQ(serial->log.size(), 3u) << "no further probe";
+  }
+}
+
+TEST_F(ScanOnScriptedPort, ProbesThatCannotBeWrittenAreCountedAndTheScanGoesOn) {
+  const std::vector<int> order = concat(range(12, 18), range(1, 11));
+  for (const FailedWrite& w : kFailedWrites) {
+    SCOPED_TRACE(w.code);
+    serial->log.clear();
+    serial->writeResult.erase(1);
+    dialog->speedList->setCurrentIndex(3);
+    dialog->parityList->setCurrentIndex(2);
+    const int64_t start = clock.now();
+    window->onDetectClicked();
+    serial->writeResult[1] = w.code;  // every later probe's write fails
+    for (int probe = 2; probe <= 18; ++probe) expectWriteBox(w);
+    expectWarning("未检测到电台，请检查电源或数据接线是否正常！");
+    clock.advanceTo(start + 17 * 800);
+    EXPECT_EQ(ProbeCount, 18);
+    EXPECT_EQ(WorkMode, Mode::Detect) << "the scan goes on to its last tick";
+    clock.advanceTo(start + 18 * 800);
+    EXPECT_EQ(WorkMode, Mode::Idle);
+    EXPECT_FALSE(window->scanTimer->enabled());
+
+    std::vector<std::string> expected;
+    for (int index : order) {
+      const auto probe = protocol::probeByIndex(index);
+      const std::string line = std::to_string(probe->baudCode) + " " +
+                               std::to_string(kBits8 | kStop1 | probe->parityCode);
+      expected.push_back("ioctl 1 " + line);
+    }
+    EXPECT_EQ(calls("ioctl"), expected) << "each probe set its line settings";
+    EXPECT_EQ(calls("write").size(), 18u);
+  }
+}
+
+// A detection answer that reaches the interpreter only after the next probe went out is
+// still success: the operation runs at that later probe's settings.
+TEST_F(ModemAt2400Odd, AnAnswerInterpretedAfterTheNextProbeRunsTheReadAtThatProbesSettings) {
+  modem.setFault(sim::Fault::SlowAnswer, true);
+  modem.slowAnswerDelayMs = 650;           // the answer to probe 5 is in before probe 6 at 800 ms
+  dialog->speedList->setCurrentIndex(1);   // "2400"
+  dialog->parityList->setCurrentIndex(1);  // "ODD(奇校验)": probe 5
+  window->onReadClicked();
+  clock.advanceTo(850);  // probe 6 has left and is on the wire
+  EXPECT_FALSE(RadioFound);
+  ASSERT_EQ(wire().size(), 2u);
+  EXPECT_EQ(wire()[1], (std::pair<std::string, int64_t>{kProbe, 800}));
+  clock.advanceTo(1599);
+  EXPECT_TRUE(RadioFound) << "the answer was interpreted between probe 6 and the next tick";
+  EXPECT_EQ(panel(2), u8("成功检测到电台！"));
+
+  clock.advanceTo(5000);
+  const auto probe6 = lineConfigFor(kB2400, kBits8 | kStop1 | kParityNone);
+  std::vector<std::pair<std::string, int64_t>> steps;
+  for (const auto& r : link.received()) {
+    if (r.bytes == kProbe) continue;
+    steps.push_back({r.bytes, sentAt(r)});
+    EXPECT_EQ(r.line, *probe6) << r.bytes;
+  }
+  EXPECT_EQ(steps, (std::vector<std::pair<std::string, int64_t>>{
+                       {"XD\r\n", 2400}, {"GL\r\n", 3200}, {"KZ\r\n", 4000}, {"CK\r\n", 4800}}));
+  EXPECT_EQ(dialog->speedList->currentText(), "2400");
+  EXPECT_EQ(dialog->parityList->currentText(), u8("NONE(无校验)"));
+  EXPECT_EQ(lineSettings::parityCode, kParityNone);
+  EXPECT_EQ(WorkMode, Mode::Idle);
+}
+
+// A serial-settings reply the dialog's lists cannot show leaves a list without a selection;
+// the next scan then starts from the port's current settings and still tries all 18.
+TEST_F(SilentScan, AfterAReplyEmptiedADialogListTheScanStartsFromThePortsSettings) {
+  struct Case {
+    const char* reply;
+    bool parityEmptiedBefore;  // as a read's last step leaves the window's parity list
+    int speedItem;             // the dialog's lists after the reply
+    int parityItem;
+  };
+  const Case cases[] = {
+      {"CK:57600N\r\n", false, -1, 2},  // a speed the lists do not have
+      {"CK\r\n", false, -1, 2},         // cut: no speed, no parity letter
+      {"CK:96\r\n", false, -1, 2},      // cut inside the speed
+      {"CK:57600x\r\n", true, -1, -1},  // neither list keeps a selection
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    // The port runs at 19200 odd, probe 14.
+    dialog->speedList->setCurrentIndex(4);
+    dialog->parityList->setCurrentIndex(1);
+    dialog->onOpenClicked();
+    window->serialParityList->setCurrentIndex(c.parityEmptiedBefore ? -1 : 2);
+    window->interpretReply(c.reply);
+    ASSERT_EQ(dialog->speedList->currentIndex(), c.speedItem);
+    ASSERT_EQ(dialog->parityList->currentIndex(), c.parityItem);
+
+    link.clearReceived();
+    const int64_t start = clock.now();
+    window->onDetectClicked();
+    EXPECT_EQ(WorkMode, Mode::Detect);
+    expectWarning("未检测到电台，请检查电源或数据接线是否正常！");
+    clock.advanceTo(start + 18 * 800);
+    EXPECT_EQ(probeOrder(), concat(range(14, 18), range(1, 13)));
+    EXPECT_EQ(ProbeCount, 18);
+    EXPECT_EQ(WorkMode, Mode::Idle);
+  }
+}
+
 }  // namespace

@@ -135,7 +135,7 @@ void MainWindow::selectDefaults() {
 }
 
 void MainWindow::onPortSettingsClicked() {
-  if (portDialog_) portDialog_->exec();
+  if (portDialog_) platform_.dialogs.exec(*portDialog_);
 }
 
 void MainWindow::onChannelPicked() {

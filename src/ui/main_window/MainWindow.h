@@ -28,7 +28,8 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(Platform& platform, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // The port dialog is created after the window; the scan and the interpreter use its lists.
+  // The port dialog is created after the window; the scan and the interpreter use its lists,
+  // also inside the boxes of its start-up Open, so it is set before that Open.
   void setPortDialog(PortDialog* dialog) { portDialog_ = dialog; }
 
   SerialOperations& serialOperations() { return *serialOperations_; }

@@ -12,8 +12,8 @@
 
 namespace {
 
-// The list items that stand for the port's current codes, for a dialog list without a
-// selection; the scan then starts where the port runs now.
+// The list items that stand for the port's current codes, for a dialog whose lists name no
+// probe; the scan then starts where the port runs now.
 int speedItemForCode(int code) {
   const int codes[] = {kB1200, kB2400, kB4800, kB9600, kB19200, kB38400};
   for (int i = 0; i < 6; ++i)
@@ -30,11 +30,14 @@ int parityItemForCode(int code) {
 }  // namespace
 
 int MainWindow::currentProbe() {
-  int speed = portDialog_->speedList->currentIndex();
-  int parity = portDialog_->parityList->currentIndex();
-  if (speed < 0) speed = speedItemForCode(lineSettings::speedCode);
-  if (parity < 0) parity = parityItemForCode(lineSettings::parityCode);
-  return protocol::probeIndexFor(speed, parity).value_or(1);
+  const int speed = portDialog_->speedList->currentIndex();
+  const int parity = portDialog_->parityList->currentIndex();
+  if (const auto selected = protocol::probeIndexFor(speed, parity)) return *selected;
+  // A list without a selection was left so by a serial-settings reply it could not show;
+  // the other list then holds that reply's half, not the port's, so both come from the port.
+  return protocol::probeIndexFor(speedItemForCode(lineSettings::speedCode),
+                                 parityItemForCode(lineSettings::parityCode))
+      .value_or(1);
 }
 
 bool MainWindow::probeRadio(int index) {
