@@ -17,11 +17,11 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "serial/GlobleVar.h"
-#include "serial/PComm.h"
+#include "serial/LineSettings.h"
+#include "serial/SerialLibrary.h"
 #include "ui/OperationState.h"
-#include "ui/Portset.h"
-#include "ui/Unit1.h"
+#include "ui/PortDialog.h"
+#include "ui/main_window/MainWindow.h"
 
 namespace {
 
@@ -52,6 +52,12 @@ class InertTimers : public TimerFactory {
 class NoShell : public ShellOpener {
  public:
   bool open(const QString&) override { return false; }
+};
+
+// The port dialog is never shown here; a showing ends at once.
+class ClosingDialogs : public ModalDialogs {
+ public:
+  int exec(QDialog&) override { return 0; }
 };
 
 class ClosingBoxes : public MessageBoxes {
@@ -85,10 +91,11 @@ struct World {
   InertTimers timers;
   ClosingBoxes boxes;
   NoShell shell;
-  Platform platform{timers, boxes, shell};
+  ClosingDialogs dialogs;
+  Platform platform{timers, boxes, shell, dialogs};
   AcceptingSerial serial;
-  std::unique_ptr<TForm1> form;
-  std::unique_ptr<TfrmPortSet> dialog;
+  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<PortDialog> dialog;
 };
 
 World* world = nullptr;
@@ -113,14 +120,14 @@ bool isPrintableAscii(const QString& text) {
   return true;
 }
 
-void resetWindow(TForm1& form, TfrmPortSet& dialog) {
+void resetWindow(MainWindow& window, PortDialog& dialog) {
   resetOperationState();
-  form.FormCreate();
-  form.RxText.clear();
-  form.LastRx.clear();
-  for (int panel = 1; panel <= 2; ++panel) form.StatusBar1->setPanelText(panel, QString());
-  dialog.ComboBox2->setCurrentIndex(3);
-  dialog.ComboBox3->setCurrentIndex(2);
+  window.selectDefaults();
+  window.receivedText.clear();
+  window.lastReceivedChunk.clear();
+  for (int panel = 1; panel <= 2; ++panel) window.statusPanels->setPanelText(panel, QString());
+  dialog.speedList->setCurrentIndex(3);
+  dialog.parityList->setCurrentIndex(2);
 }
 
 }  // namespace
@@ -133,18 +140,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   new QApplication(qtArgc, qtArgv);
   world = new World;
   sio_set_backend(&world->serial);
-  resetLineSettings();
-  world->form = std::make_unique<TForm1>(world->platform);
-  world->dialog = std::make_unique<TfrmPortSet>(world->platform, *world->form);
-  world->form->setPortDialog(world->dialog.get());
-  world->form->show();
+  lineSettings::reset();
+  world->window = std::make_unique<MainWindow>(world->platform);
+  world->dialog = std::make_unique<PortDialog>(world->platform, *world->window);
+  world->window->setPortDialog(world->dialog.get());
+  world->dialog->openDefaultPort();
+  world->window->show();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  TForm1& form = *world->form;
-  resetWindow(form, *world->dialog);
+  MainWindow& window = *world->window;
+  resetWindow(window, *world->dialog);
 
   constexpr int kActionCount = sizeof(kActions) / sizeof(kActions[0]);
   const QString* action = kActions[data[0] % kActionCount];
@@ -165,13 +173,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     world->serial.pending.assign(text.begin(), text.end());
     // Gathering polls, then the two quiet ones that hand the text over.
     for (int i = 0; i < 3; ++i) {
-      form.Timer1Timer();
-      check(form.RxText.size() < 4096, "the gathered text grew past its bound");
+      window.onReceivePoll();
+      check(window.receivedText.size() < 4096, "the gathered text grew past its bound");
     }
     check(world->serial.pending.empty(), "the poll left bytes unread");
-    check(form.RxText.isEmpty() && form.LastRx.isEmpty(), "the text was not handed over");
+    check(window.receivedText.isEmpty() && window.lastReceivedChunk.isEmpty(),
+          "the text was not handed over");
   } else if (!text.isEmpty()) {
-    form.ParseReply(text);
+    window.interpretReply(text);
   }
 
   check(MsgBoxCount == 0, "the box guard was left raised");
@@ -183,12 +192,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool reachedStep4 = step == 4 || ActionStep == 4;
   check(WriteAckCount >= 0 && (reachedStep4 || WriteAckCount >= acks),
         "the acknowledgement count went backwards without a completion");
-  const QString shown = form.StatusBar1->panelText(2);
+  const QString shown = window.statusPanels->panelText(2);
   const QString received = QString::fromUtf8("收到数据:");
   if (shown.startsWith(received)) {
     check(isPrintableAscii(shown.mid(received.size())), "received text shown unescaped");
   }
-  check(isPrintableAscii(form.Edit1->text()), "a frequency shown unescaped");
+  check(isPrintableAscii(window.frequencyEdit->text()), "a frequency shown unescaped");
   QCoreApplication::sendPostedEvents();
   return 0;
 }

@@ -110,7 +110,7 @@ def start_program(args):
     return p, t0
 
 def idle(pid):
-    time.sleep(3)  # past start-up and Timer3's first tick
+    time.sleep(3)  # past start-up and powerBroadcastTimer's first tick
     c0, t0 = thread_cpu_ns(pid), time.monotonic()
     time.sleep(idle_seconds)
     c1, t1 = thread_cpu_ns(pid), time.monotonic()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots under Xvfb with the Chinese font Debian ships
-# (fonts-wqy-zenhei): the main window, the port dialog and a read in progress, all against
-# the demo modem. Writes docs/main-window.png, docs/port-dialog.png and
-# docs/read-in-progress.png. Build first (scripts/build.sh).
+# (fonts-wqy-zenhei): the main window, the port dialog and a read in progress against the
+# demo modem, and a scan in progress against a simulated modem the scan reaches late.
+# Writes docs/main-window.png, docs/port-dialog.png, docs/read-in-progress.png and
+# docs/scan-in-progress.png. Build first (scripts/build.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$root/build}"
@@ -49,6 +50,15 @@ try:
     app.wait_panel(2, "正在读取发射功率......", timeout=15)
     shoot(app, harness.MAIN_CAPTION, "read-in-progress.png")
     app.answer("读取成功！", timeout=15)
+    app.stop()
+
+    # A scan from 9600 none towards a modem at 1200 even, its eighth probe.
+    session.simulator("--baud", "1200", "--parity", "E")
+    app = session.dravlin()
+    app.key("alt+c")
+    harness.wait_until(lambda: app.progress().text == "检测 5/18", 15, "the fifth probe")
+    shoot(app, harness.MAIN_CAPTION, "scan-in-progress.png")
+    app.answer("成功检测到电台！", timeout=15)
 finally:
     session.close()
 PY

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: the unit and behaviour suite, the
-# same suite under AddressSanitizer and UndefinedBehaviorSanitizer, short fuzzing runs, and
-# the end-to-end tests of the real program.
+# same suite built without the pseudo-terminal server with a demo read, the suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, short fuzzing runs, and the end-to-end
+# tests of the real program.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -12,7 +13,7 @@ build="${BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh"
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 300)
 
-for stage in test-sanitizers.sh test-fuzz.sh test-e2e.sh; do
+for stage in test-nopty.sh test-sanitizers.sh test-fuzz.sh test-e2e.sh; do
   if [ -x "$root/scripts/$stage" ]; then
     echo "== $stage"
     "$root/scripts/$stage"

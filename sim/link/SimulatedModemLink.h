@@ -48,7 +48,7 @@
 #include <vector>
 
 #include "engine/ModemEngine.h"
-#include "serial/PComm.h"
+#include "serial/SerialLibrary.h"
 
 namespace sim {
 

@@ -5,25 +5,29 @@
 
 #include "DemoModem.h"
 #include "platform/QtMessageBoxes.h"
+#include "platform/QtModalDialogs.h"
 #include "platform/QtShellOpener.h"
 #include "platform/QtTimer.h"
 #include "serial/ComPortMap.h"
-#include "serial/PComm.h"
 #include "serial/QtSerialBackend.h"
+#include "serial/SerialDevices.h"
+#include "serial/SerialLibrary.h"
+#include "serial/SerialPorts.h"
 #include "serial/TraceBackend.h"
 #include "ui/OperationState.h"
-#include "ui/Portset.h"
-#include "ui/Unit1.h"
+#include "ui/PortDialog.h"
+#include "ui/main_window/MainWindow.h"
 
 namespace {
 
 const char* const kDescription =
     "Configuration tool for the KD-MW806 UHF radio data modem.\n"
     "\n"
-    "COM1..COM12 stand for this machine's serial devices in the order Qt Serial Port lists\n"
-    "them, USB adapters first; --port maps one explicitly. The port dialog shows the device\n"
-    "behind each COM item. With --demo a simulated modem is served on a pseudo-terminal and\n"
-    "COM1 is mapped to it. Nothing is stored between runs.";
+    "COM1..COM12 stand for this machine's serial devices, USB adapters first; a device\n"
+    "plugged in later takes a free COM when the port dialog is shown, and keeps its COM\n"
+    "for the whole run, also after a replug. --port maps one explicitly. The port dialog\n"
+    "shows the device behind each COM item and why a port could not be opened. With\n"
+    "--demo COM1 is a simulated modem. Nothing is stored between runs.";
 
 int fail(const QString& message) {
   QTextStream(stderr) << "dravlin: " << message << "\n";
@@ -73,38 +77,43 @@ int main(int argc, char** argv) {
   parser.process(app);
 
   QString error;
-  QMap<int, QString> devices =
-      applyPortOptions(defaultComPortMap(), parser.values(portOption), &error);
+  QMap<int, QString> fixedPaths = applyPortOptions({}, parser.values(portOption), &error);
   if (!error.isEmpty()) return fail(error);
 
   DemoModem demo;
   if (parser.isSet(demoOption)) {
     if (!demo.start(&error)) return fail("cannot start the simulated modem: " + error);
-    devices[1] = demo.devicePath();
+    fixedPaths[1] = demo.devicePath();
   }
 
-  QtSerialBackend serial(devices);
-  TraceBackend trace(serial);
+  SystemSerialDevices systemDevices;
+  SerialPorts ports(demo.devices(systemDevices), fixedPaths);
+  QtSerialBackend serial({});
+  serial.resolveThrough(ports);
+  SerialBackend& served = demo.backend(serial);
+  TraceBackend trace(served);
   if (parser.isSet(traceOption)) {
     if (!trace.openFile(parser.value(traceOption), &error))
       return fail("cannot write the trace: " + error);
     sio_set_backend(&trace);
   } else {
-    sio_set_backend(&serial);
+    sio_set_backend(&served);
   }
 
   QtTimerFactory timers;
   QtMessageBoxes boxes;
   QtShellOpener shell;
-  Platform platform{timers, boxes, shell};
+  QtModalDialogs dialogs;
+  Platform platform{timers, boxes, shell, dialogs};
 
   int result = 0;
   {
-    TForm1 form(platform);
-    TfrmPortSet portDialog(platform, form, devices);
-    form.setPortDialog(&portDialog);
+    MainWindow window(platform);
+    PortDialog portDialog(platform, window, &ports);
+    window.setPortDialog(&portDialog);
+    portDialog.openDefaultPort();
     app.setQuitOnLastWindowClosed(true);
-    form.show();
+    window.show();
     result = app.exec();
   }
   sio_set_backend(nullptr);

@@ -4,7 +4,7 @@
 
 #include "protocol/Commands.h"
 #include "protocol/ProbeTable.h"
-#include "serial/PComm.h"
+#include "serial/SerialLibrary.h"
 
 namespace cli {
 

@@ -9,13 +9,15 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
-#include "cli/SerialDevices.h"
+#include "cli/PortListing.h"
+#include "cli/PortProblemText.h"
 #include "cli/WriteFile.h"
 #include "platform/QtTimer.h"
 #include "serial/ComPortMap.h"
-#include "serial/PComm.h"
 #include "serial/PortDiagnosis.h"
 #include "serial/QtSerialBackend.h"
+#include "serial/SerialDevices.h"
+#include "serial/SerialLibrary.h"
 #include "serial/TraceBackend.h"
 
 namespace {
@@ -26,7 +28,7 @@ int refuse(const std::string& message) {
 }
 
 int listPorts(bool json) {
-  const auto devices = cli::listSerialDevices();
+  const auto devices = cli::listPorts();
   if (devices.empty() && !json) std::cerr << "dravlin-cli: no serial devices found\n";
   for (const auto& device : devices) {
     std::cout << (json ? cli::deviceJson(device) : cli::deviceText(device)) << "\n";
@@ -35,9 +37,8 @@ int listPorts(bool json) {
 }
 
 std::string openFailureReason(const std::string& device) {
-  const PortDiagnosis diagnosis = diagnosePort(device, gatherPortFacts(device));
-  if (diagnosis.problem != PortProblem::None) return diagnosis.message;
-  return "cannot open " + device + ": it may be in use by another program";
+  const QString path = QString::fromStdString(device);
+  return cli::portProblemText(diagnosePort(path, inspectPort(path)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MessageBoxes.h"
+#include "platform/ModalDialogs.h"
 #include "platform/ShellOpener.h"
 #include "platform/Timer.h"
 
@@ -9,4 +10,5 @@ struct Platform {
   TimerFactory& timers;
   MessageBoxes& boxes;
   ShellOpener& shell;
+  ModalDialogs& dialogs;
 };

@@ -29,4 +29,6 @@ class QtTimer : public Timer {
 
 }  // namespace
 
-std::unique_ptr<Timer> QtTimerFactory::createTimer() { return std::make_unique<QtTimer>(); }
+std::unique_ptr<Timer> QtTimerFactory::createTimer() {
+  return std::make_unique<QtTimer>();
+}

@@ -4,9 +4,11 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 
+#include "serial/ComPortAssignment.h"
+
 namespace {
 
-constexpr int kComCount = 12;
+constexpr int kComCount = ComPortAssignment::kComCount;
 
 // 0 for USB serial adapters, 1 for CDC-ACM devices, 2 for everything else.
 int deviceGroup(const QString& path) {
@@ -58,10 +60,11 @@ QStringList orderSerialDevices(const QStringList& systemPaths) {
 }
 
 QMap<int, QString> comPortMapFor(const QStringList& systemPaths) {
-  const QStringList ordered = orderSerialDevices(systemPaths);
-  QMap<int, QString> map;
-  for (int i = 0; i < ordered.size() && i < kComCount; ++i) map.insert(i + 1, ordered[i]);
-  return map;
+  QList<SerialDevice> devices;
+  for (const QString& path : systemPaths) devices.append(SerialDevice{path, {}, {}, {}, {}});
+  ComPortAssignment assignment;
+  assignment.update(devices);
+  return assignment.paths();
 }
 
 QMap<int, QString> defaultComPortMap() {

@@ -5,7 +5,9 @@
 //                         on COM1, COM2, ...; COMs beyond the devices found stay absent.
 //   orderSerialDevices()  USB adapters first (ttyUSB*, then ttyACM*), then the rest, each
 //                         group in natural order (ttyUSB2 before ttyUSB10); duplicates go.
-//   comPortMapFor()       the first twelve of orderSerialDevices() on COM1..COM12.
+//   comPortMapFor()       the first twelve of orderSerialDevices() on COM1..COM12; where the
+//                         system names its ports COMn (Windows), COMn is the port of that
+//                         name (ComPortAssignment.h has the rules).
 //   parsePortOption()     reads "COMn=DEVICE" (n 1..12, "com" in any case, DEVICE not empty).
 //   applyPortOptions()    explicit "COMn=DEVICE" options over a base map; a device an option
 //                         names leaves the COM the base gave it. On a malformed option the

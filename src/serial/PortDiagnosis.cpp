@@ -1,101 +1,48 @@
 #include "serial/PortDiagnosis.h"
 
-#include <grp.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstring>
 
-#include <cerrno>
-#include <fstream>
-#include <vector>
-
-PortDiagnosis diagnosePort(const std::string& device, const PortFacts& facts) {
-  if (!facts.exists) {
-    return {PortProblem::Missing,
-            device +
-                " does not exist: check the cable or adapter, and run `dravlin-cli ports` "
-                "to list the serial devices"};
+std::optional<qint64> pidFromLockFile(const QByteArray& content) {
+  static const QRegularExpression decimal(QStringLiteral("^\\s*([0-9]{1,10})(\\s|$)"));
+  const QRegularExpressionMatch match = decimal.match(QString::fromLatin1(content));
+  if (match.hasMatch()) {
+    const qint64 pid = match.captured(1).toLongLong();
+    return pid > 0 ? std::optional<qint64>(pid) : std::nullopt;
   }
-  if (!facts.readWriteAllowed) {
-    if (facts.group.empty()) {
-      return {PortProblem::NoPermission, "no permission to open " + device +
-                                             ": ask the administrator for read and write "
-                                             "access to it"};
-    }
-    if (facts.userInGroup) {
-      return {PortProblem::NoPermission,
-              "no permission to open " + device + ": you are in the group '" + facts.group +
-                  "' but this login is not; log out and in again (or run `newgrp " + facts.group +
-                  "`)"};
-    }
-    return {PortProblem::NoPermission,
-            "no permission to open " + device + ": add yourself to the group '" + facts.group +
-                "' with `sudo usermod -aG " + facts.group + " $USER`, then log out and in again"};
+  const bool text = std::all_of(content.cbegin(), content.cend(), [](char c) {
+    return (c >= ' ' && c <= '~') || c == '\n' || c == '\r' || c == '\t';
+  });
+  if (content.size() == 4 && !text) {
+    qint32 binary = 0;
+    std::memcpy(&binary, content.constData(), sizeof binary);
+    if (binary > 0) return binary;
   }
-  if (facts.lockPid && facts.lockHolderAlive) {
-    return {PortProblem::InUse, device + " is in use by process " + std::to_string(*facts.lockPid) +
-                                    " (lock file " + facts.lockPath +
-                                    "): close that program first"};
-  }
-  return {PortProblem::None, {}};
+  return std::nullopt;
 }
 
-namespace {
-
-// The lock file's name as Qt Serial Port and UUCP tools make it: the path without "/dev/",
-// each '/' made '_' ("/dev/ttyUSB0" -> "LCK..ttyUSB0", "/dev/pts/3" -> "LCK..pts_3").
-std::string lockFileName(const std::string& path) {
-  std::string name = path.rfind("/dev/", 0) == 0 ? path.substr(5) : path;
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  return "LCK.." + name;
-}
-
-bool userInGroup(gid_t gid) {
-  if (getegid() == gid) return true;
-  const int count = getgroups(0, nullptr);
-  if (count > 0) {
-    std::vector<gid_t> groups(static_cast<std::size_t>(count));
-    if (getgroups(count, groups.data()) == count) {
-      for (gid_t g : groups) {
-        if (g == gid) return true;
-      }
+PortDiagnosis diagnosePort(const QString& path, const PortFacts& facts) {
+  PortDiagnosis diagnosis;
+  diagnosis.path = path;
+  if (path.isEmpty()) {
+    diagnosis.problem = PortProblem::NoDevice;
+  } else if (!facts.inspected) {
+    diagnosis.problem = PortProblem::Unknown;
+  } else if (!facts.exists) {
+    diagnosis.problem = PortProblem::Absent;
+  } else if (!facts.readable || !facts.writable) {
+    diagnosis.problem = PortProblem::NoPermission;
+    diagnosis.group = facts.group;
+    diagnosis.loginPending = !facts.group.isEmpty() && facts.userListedInGroup;
+  } else if (const auto pid = pidFromLockFile(facts.lockFile); pid && facts.lockHolderRunning) {
+    diagnosis.problem = *pid == facts.ownPid ? PortProblem::InUseHere : PortProblem::InUse;
+    if (diagnosis.problem == PortProblem::InUse) {
+      diagnosis.pid = pid;
+      diagnosis.program = facts.lockHolderName;
     }
+  } else {
+    diagnosis.problem = PortProblem::Refused;
   }
-  // Membership added since this login shows in the group database only.
-  const group* entry = getgrgid(gid);
-  const char* user = getlogin();
-  if (!entry || !user) return false;
-  for (char** member = entry->gr_mem; member && *member; ++member) {
-    if (std::string(*member) == user) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-PortFacts gatherPortFacts(const std::string& device) {
-  PortFacts facts;
-  struct stat st {};
-  if (stat(device.c_str(), &st) != 0) {
-    facts.exists = errno != ENOENT && errno != ENOTDIR;
-    return facts;
-  }
-  facts.readWriteAllowed = access(device.c_str(), R_OK | W_OK) == 0;
-  if (const group* entry = getgrgid(st.st_gid)) facts.group = entry->gr_name;
-  facts.userInGroup = !facts.group.empty() && userInGroup(st.st_gid);
-  for (const char* dir : {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks",
-                          "/var/spool/uucp", "/tmp", "/var/tmp"}) {
-    const std::string path = std::string(dir) + "/" + lockFileName(device);
-    std::ifstream lock(path);
-    long pid = 0;
-    if (lock && (lock >> pid) && pid > 0) {
-      facts.lockPid = pid;
-      facts.lockPath = path;
-      facts.lockHolderAlive = kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-      if (facts.lockHolderAlive) break;
-    }
-  }
-  return facts;
+  return diagnosis;
 }

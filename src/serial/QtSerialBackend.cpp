@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "serial/SerialPorts.h"
+
 // One open COM. The device is declared last so that it goes first, while the state its
 // error handler writes is still alive.
 struct QtSerialBackend::Line {
@@ -63,7 +65,12 @@ int clampToInt(qint64 n) {
 
 }  // namespace
 
-QtSerialBackend::QtSerialBackend(QMap<int, QString> devices) : devices_(std::move(devices)) {}
+QtSerialBackend::QtSerialBackend(QMap<int, QString> devices)
+    : devices_(std::move(devices)), deviceFor_([this](int port) { return devices_.value(port); }) {}
+
+void QtSerialBackend::resolveThrough(const SerialPorts& ports) {
+  deviceFor_ = [&ports](int port) { return ports.pathFor(port); };
+}
 
 QtSerialBackend::~QtSerialBackend() = default;
 
@@ -81,7 +88,7 @@ QtSerialBackend::Line* QtSerialBackend::line(int port) const {
 int QtSerialBackend::open(int port) {
   if (!validPort(port)) return kSioOpenFail;
   lines_[port - 1].reset();
-  const QString path = devices_.value(port);
+  const QString path = deviceFor_(port);
   if (path.isEmpty()) return kSioOpenFail;
 
   auto fresh = std::make_unique<Line>();

@@ -3,7 +3,9 @@
 // The sio_* calls on the machine's serial devices through Qt Serial Port.
 //
 // Each COM number 1..12 stands for the device path it is mapped to (a /dev/ttyUSB0, a
-// pseudo-terminal /dev/pts/N, ...). Results, per call (codes from PComm.h):
+// pseudo-terminal /dev/pts/N, ...): a fixed map, or the run's COM assignment as it is at
+// each open (SerialPorts.h). An open port keeps the device it opened. Results, per call (codes from
+// SerialLibrary.h):
 //   open(port)              0; kSioOpenFail when no device is mapped, or it is missing or
 //                           busy; kSioBadPort when it fails otherwise. An open port is
 //                           closed and opened again, so a vanished device can recover.
@@ -34,11 +36,13 @@
 #include <QMap>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
-#include "serial/PComm.h"
+#include "serial/SerialLibrary.h"
 
 class QSerialPort;
+class SerialPorts;
 
 class QtSerialBackend : public SerialBackend {
  public:
@@ -47,9 +51,11 @@ class QtSerialBackend : public SerialBackend {
   explicit QtSerialBackend(QMap<int, QString> devices);
   ~QtSerialBackend() override;
 
-  // COM number → device path; a later open of that COM uses the new path.
-  const QMap<int, QString>& devices() const { return devices_; }
-  // Maps port to path; an empty path removes the mapping.
+  // From now on each open takes the path the run's COM assignment gives the port at that
+  // moment, in place of the fixed map; ports must outlive the backend.
+  void resolveThrough(const SerialPorts& ports);
+
+  // Maps port to path in the fixed map; an empty path removes the mapping.
   void setDevice(int port, const QString& path);
 
   int open(int port) override;
@@ -65,5 +71,6 @@ class QtSerialBackend : public SerialBackend {
   Line* line(int port) const;
 
   QMap<int, QString> devices_;
+  std::function<QString(int)> deviceFor_;
   std::array<std::unique_ptr<Line>, 12> lines_;
 };

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTextStream>
 
-#include "serial/PComm.h"
+#include "serial/SerialLibrary.h"
 
 // Passes every call on to another backend and writes each byte sent and received to a
 // trace file, with the milliseconds since the trace began, the port and its line settings,

@@ -51,7 +51,11 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int le
 
 QComboBox* makeList(QWidget* parent, const char* name, const QRect& geometry,
                     const QStringList& items, const QString& accessibleName) {
-  auto* list = new QComboBox(parent);
+  return setUpList(new QComboBox(parent), name, geometry, items, accessibleName);
+}
+
+QComboBox* setUpList(QComboBox* list, const char* name, const QRect& geometry,
+                     const QStringList& items, const QString& accessibleName) {
   list->setObjectName(QString::fromLatin1(name));
   list->setEditable(false);
   list->addItems(items);

@@ -23,6 +23,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int le
 // A fixed-choice drop-down list at a fixed geometry.
 QComboBox* makeList(QWidget* parent, const char* name, const QRect& geometry,
                     const QStringList& items, const QString& accessibleName);
+// The same for a list of a kind of its own; returns it.
+QComboBox* setUpList(QComboBox* list, const char* name, const QRect& geometry,
+                     const QStringList& items, const QString& accessibleName);
 
 // A button at a fixed geometry whose access key clicks it at once.
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,

@@ -1,6 +1,6 @@
 #include "ui/OperationState.h"
 
-int WorkMode = mdIdle;
+int WorkMode = Mode::Idle;
 QString PendingAction;
 int ActionStep = 0;
 bool RadioFound = false;
@@ -9,7 +9,7 @@ int ProbeIndex = 0;
 int ProbeCount = 0;
 int WriteAckCount = 0;
 int MsgBoxCount = 0;
-QByteArray AirCmd;
+QByteArray LastAirCommand;
 
 const QString kActionRead = QStringLiteral("Read");
 const QString kActionWrite = QStringLiteral("Write");
@@ -22,12 +22,12 @@ const QString kActionFrequencyUp = QStringLiteral("FrequencyUp");
 const QString kActionFrequencyDown = QStringLiteral("FrequencyDown");
 
 void resetOperationState() {
-  WorkMode = mdIdle;
+  WorkMode = Mode::Idle;
   PendingAction.clear();
   ActionStep = 0;
   RadioFound = false;
   FirstProbe = ProbeIndex = ProbeCount = 0;
   WriteAckCount = 0;
   MsgBoxCount = 0;
-  AirCmd.clear();
+  LastAirCommand.clear();
 }

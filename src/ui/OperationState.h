@@ -3,20 +3,23 @@
 #include <QByteArray>
 #include <QString>
 
+// The operation modes. The mode register holds one of them as a plain int.
+namespace Mode {
+enum Value : int {
+  Idle = 0,
+  Read = 1,
+  Write = 2,
+  TxTest = 3,
+  RxTest = 4,
+  OasSwitch = 5,
+  AirChannel = 6,
+  Detect = 7,
+  AirPower = 8,
+};
+}  // namespace Mode
+
 // What every radio operation shares: which one runs, what is to be done once the modem
 // has been found, how far it has got, and the guard of the interpreter's boxes.
-enum TWorkMode {
-  mdIdle = 0,
-  mdRead = 1,
-  mdWrite = 2,
-  mdTxTest = 3,
-  mdRxTest = 4,
-  mdOasSwitch = 5,
-  mdAirChannel = 6,
-  mdDetect = 7,
-  mdAirPower = 8,
-};
-
 extern int WorkMode;
 extern QString PendingAction;
 extern int ActionStep;
@@ -26,7 +29,7 @@ extern int ProbeIndex;
 extern int ProbeCount;
 extern int WriteAckCount;
 extern int MsgBoxCount;
-extern QByteArray AirCmd;
+extern QByteArray LastAirCommand;
 
 // Pending action names, compared exactly.
 extern const QString kActionRead;

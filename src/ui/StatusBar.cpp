@@ -1,12 +1,32 @@
 #include "ui/StatusBar.h"
 
 #include <QLabel>
+#include <QProgressBar>
 
 namespace {
-constexpr int kPanelWidths[3] = {100, 160, 50};
-}
 
-TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
+constexpr int kPanelWidths[3] = {100, 160, 50};
+constexpr int kProgressWidth = 110;
+constexpr int kProgressHeight = 16;
+
+// A progress bar that shows its text in every state; the stock bar drops it while busy, and
+// a broadcast's send count must stay readable beside its busy animation.
+class TextProgressBar : public QProgressBar {
+ public:
+  using QProgressBar::QProgressBar;
+  void setShownText(const QString& text) {
+    shownText_ = text;
+    update();
+  }
+  QString text() const override { return shownText_; }
+
+ private:
+  QString shownText_;
+};
+
+}  // namespace
+
+PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent) {
   setSizeGripEnabled(true);
   for (int i = 0; i < 3; ++i) {
     auto* label = new QLabel(this);
@@ -23,13 +43,41 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
     addWidget(label, i < 2 ? 0 : 1);
     panels_[i] = label;
   }
+
+  progress_ = new TextProgressBar(this);
+  progress_->setObjectName(QStringLiteral("StatusProgress"));
+  progress_->setAccessibleDescription(QStringLiteral("progress"));
+  progress_->setFixedSize(kProgressWidth, kProgressHeight);
+  progress_->setTextVisible(true);
+  progress_->setAlignment(Qt::AlignCenter);
+  // The indicator keeps its place while hidden, so the panels never move as it comes and goes.
+  QSizePolicy policy = progress_->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  progress_->setSizePolicy(policy);
+  progress_->setVisible(false);
+  addPermanentWidget(progress_);
 }
 
-void TStatusBar::setPanelText(int panel, const QString& text) {
+void PanelStatusBar::setPanelText(int panel, const QString& text) {
   panels_[panel]->setText(text);
   panels_[panel]->setAccessibleName(text);
 }
 
-QString TStatusBar::panelText(int panel) const {
+QString PanelStatusBar::panelText(int panel) const {
   return panels_[panel]->text();
+}
+
+void PanelStatusBar::showProgress(const ProgressView& view) {
+  if (view == shownProgress_) return;
+  shownProgress_ = view;
+  if (view.kind == ProgressView::Kind::Hidden) {
+    progress_->setVisible(false);
+    return;
+  }
+  // A busy range keeps any value, so a broadcast's count stays the indicator's value.
+  progress_->setRange(0, view.maximum);
+  progress_->setValue(view.value);
+  static_cast<TextProgressBar*>(progress_)->setShownText(view.text);
+  progress_->setAccessibleName(view.text);
+  progress_->setVisible(true);
 }

@@ -3,19 +3,30 @@
 #include <QStatusBar>
 #include <QString>
 
-class QLabel;
+#include "ui/OperationProgress.h"
 
-// A status bar of three fixed panels. Every writer replaces a panel's whole text, and texts
-// are shown as plain text, never as markup.
-class TStatusBar : public QStatusBar {
+class QLabel;
+class QProgressBar;
+
+// A status bar of three fixed panels and, beside them, a compact progress indicator. Every
+// writer replaces a panel's whole text, and texts are shown as plain text, never as markup.
+class PanelStatusBar : public QStatusBar {
   Q_OBJECT
  public:
-  explicit TStatusBar(QWidget* parent = nullptr);
+  explicit PanelStatusBar(QWidget* parent = nullptr);
 
   void setPanelText(int panel, const QString& text);
   QString panelText(int panel) const;
   QLabel* panelLabel(int panel) const { return panels_[panel]; }
 
+  // Shows a progress view; its text is also the indicator's accessible name, as the
+  // panels' are, and its count the indicator's value. Showing the same view again changes
+  // nothing, so it can be called as often as the state may have moved.
+  void showProgress(const ProgressView& view);
+  QProgressBar* progressBar() const { return progress_; }
+
  private:
   QLabel* panels_[3];
+  QProgressBar* progress_;
+  ProgressView shownProgress_;
 };

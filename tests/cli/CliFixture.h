@@ -13,7 +13,7 @@
 #include "cli/CliRunner.h"
 #include "engine/ModemEngine.h"
 #include "link/SimulatedModemLink.h"
-#include "serial/PComm.h"
+#include "serial/SerialLibrary.h"
 #include "support/VirtualClock.h"
 
 // Serves each port number from its own backend, so several simulated modems hang on one

@@ -222,6 +222,19 @@ def click(accessible):
     run_xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
 
 
+class Progress:
+    def __init__(self, showing, text, value):
+        self.showing = showing
+        self.text = text
+        self.value = value
+
+    def __eq__(self, other):
+        return (self.showing, self.text, self.value) == (other.showing, other.text, other.value)
+
+    def __repr__(self):
+        return f"<progress {'shown' if self.showing else 'hidden'} {self.text!r} {self.value}>"
+
+
 class Dravlin:
     """The program under test, with its window reached through accessibility."""
 
@@ -235,6 +248,11 @@ class Dravlin:
         self.frame = None
 
     def start(self):
+        return self.launch().wait_main_window()
+
+    def launch(self):
+        """Starts the program; returns once it is on the accessibility bus, which is before
+        its main window shows when the start-up Open has boxes to show."""
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         env.pop("QT_ACCESSIBILITY", None)
         stderr = open(self.stderr_path, "w")
@@ -242,6 +260,12 @@ class Dravlin:
                                         stdout=stderr, stderr=stderr, start_new_session=True)
         stderr.close()
         self.app = wait_until(self._find_app, 20.0, "the program on the accessibility bus")
+        return self
+
+    def main_window_shown(self):
+        return self._top_level(MAIN_CAPTION) is not None
+
+    def wait_main_window(self):
         self.frame = wait_until(lambda: self._top_level(MAIN_CAPTION), what="the main window")
         self._panels = {}
         for a in _walk(self.frame):
@@ -294,6 +318,14 @@ class Dravlin:
                        f"status panel {index} to show {text!r}")
         except E2EError as error:
             raise E2EError(f"{error}; it shows {self.panel(index)!r}") from None
+
+    def progress(self):
+        """The status bar's progress indicator: whether it shows, its text (its accessible
+        name, as with the panels) and its value."""
+        for a in _walk(self.frame):
+            if a.getRole() == pyatspi.ROLE_PROGRESS_BAR and a.description == "progress":
+                return Progress(_showing(a), a.name, int(a.queryValue().currentValue))
+        raise E2EError("no progress indicator in the window")
 
     def group(self, caption):
         """The visible group box with this caption."""
@@ -410,6 +442,10 @@ class Dravlin:
     def port_dialog(self):
         return wait_until(lambda: self._top_level(PORT_DIALOG_CAPTION), what="the port dialog")
 
+    def dialog_lists(self):
+        """The port dialog's drop-down lists, in creation order (port list first)."""
+        return [a for a in _walk(self.port_dialog()) if a.getRole() == pyatspi.ROLE_COMBO_BOX]
+
     def dialog_button(self, caption):
         dialog = self.port_dialog()
         for b in self._buttons(dialog):
@@ -440,9 +476,20 @@ class Session:
         return sim.start()
 
     def dravlin(self, *args, cwd=None):
-        program = Dravlin(self.workdir, ["--port", f"COM1={self.link}", *args], cwd)
+        return self.program("--port", f"COM1={self.link}", *args, cwd=cwd)
+
+    def program(self, *args, cwd=None):
+        """The program with exactly these arguments."""
+        program = Dravlin(self.workdir, list(args), cwd)
         self.programs.append(program)
         return program.start()
+
+    def launch(self, *args):
+        """The program with exactly these arguments (no COM item mapped to the simulator),
+        not yet waited for its main window: see Dravlin.launch."""
+        program = Dravlin(self.workdir, list(args))
+        self.programs.append(program)
+        return program.launch()
 
     def diagnostics(self):
         parts = []

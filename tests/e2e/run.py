@@ -62,8 +62,10 @@ def main():
     parser.add_argument("-k", dest="keyword")
     options = parser.parse_args()
 
+    # A build without the pseudo-terminal server has no simulator: only the tests that
+    # need none (-k demo) can run there.
     for binary in (harness.DRAVLIN, harness.SIMULATOR):
-        if not os.access(binary, os.X_OK):
+        if not os.access(binary, os.X_OK) and (binary == harness.DRAVLIN or not options.keyword):
             sys.exit(f"missing {binary}: build first")
 
     tests = collect(options.keyword)

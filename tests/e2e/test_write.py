@@ -13,7 +13,7 @@ def test_write_new_settings_then_read_them_back(s):
 
     for (group, index), item in NEW_SETTINGS:
         app.select(app.lists(group)[index], item)
-    check_equal(app.edit_text("信道与频率 频率"), "[490.07MHz]", "Edit1 after picking channel 9")
+    check_equal(app.edit_text("信道与频率 频率"), "[490.07MHz]", "frequencyEdit after picking channel 9")
     check_equal(app.panel(1), "9600,NONE(无校验)8,1", "panel 1 before the write")
 
     app.key("alt+w")

@@ -1,84 +1,228 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <string>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstring>
 
 #include "serial/PortDiagnosis.h"
+#include "serial/SerialDevices.h"
 
-TEST(PortDiagnosis, SaysWhyAndHowToFix) {
+namespace {
+
+constexpr qint64 kOwnPid = 100;
+
+PortFacts accessible() {
+  PortFacts facts;
+  facts.exists = facts.readable = facts.writable = true;
+  facts.group = "dialout";
+  facts.ownPid = kOwnPid;
+  return facts;
+}
+
+TEST(PortDiagnosis, DecidesFromExistenceRightsAndLockFile) {
+  const QString path = "/dev/ttyUSB0";
   struct Case {
     const char* name;
+    QString path;
     PortFacts facts;
     PortProblem problem;
-    const char* message;
+    QString group = {};
+    bool loginPending = false;
+    std::optional<qint64> pid = {};
+    QString program = {};
   };
-  PortFacts missing;
-  missing.exists = false;
-  PortFacts notInGroup;
-  notInGroup.readWriteAllowed = false;
-  notInGroup.group = "dialout";
-  PortFacts groupNotActive = notInGroup;
-  groupNotActive.userInGroup = true;
-  PortFacts noGroup;
-  noGroup.readWriteAllowed = false;
-  PortFacts locked;
-  locked.lockPid = 4242;
-  locked.lockHolderAlive = true;
-  locked.lockPath = "/var/lock/LCK..ttyUSB0";
-  PortFacts staleLock = locked;
-  staleLock.lockHolderAlive = false;
+  const auto with = [](auto change) {
+    PortFacts facts = accessible();
+    change(facts);
+    return facts;
+  };
   const Case cases[] = {
-      {"missing", missing, PortProblem::Missing,
-       "/dev/ttyUSB0 does not exist: check the cable or adapter, and run `dravlin-cli ports` to "
-       "list the serial devices"},
-      {"not in the group", notInGroup, PortProblem::NoPermission,
-       "no permission to open /dev/ttyUSB0: add yourself to the group 'dialout' with `sudo "
-       "usermod -aG dialout $USER`, then log out and in again"},
-      {"in the group since this login", groupNotActive, PortProblem::NoPermission,
-       "no permission to open /dev/ttyUSB0: you are in the group 'dialout' but this login is "
-       "not; log out and in again (or run `newgrp dialout`)"},
-      {"group unknown", noGroup, PortProblem::NoPermission,
-       "no permission to open /dev/ttyUSB0: ask the administrator for read and write access to "
-       "it"},
-      {"locked", locked, PortProblem::InUse,
-       "/dev/ttyUSB0 is in use by process 4242 (lock file /var/lock/LCK..ttyUSB0): close that "
-       "program first"},
-      {"stale lock", staleLock, PortProblem::None, ""},
-      {"fine", PortFacts{}, PortProblem::None, ""},
+      {"no device behind the port", "", accessible(), PortProblem::NoDevice},
+      {"nothing known on this system", path, with([](PortFacts& f) { f.inspected = false; }),
+       PortProblem::Unknown},
+      {"missing", path, with([](PortFacts& f) { f.exists = false; }), PortProblem::Absent},
+      {"not writable", path, with([](PortFacts& f) { f.writable = false; }),
+       PortProblem::NoPermission, "dialout"},
+      {"not readable, already in the group: a new login grants it", path, with([](PortFacts& f) {
+         f.readable = false;
+         f.userListedInGroup = true;
+       }),
+       PortProblem::NoPermission, "dialout", true},
+      {"no permission, owner unknown", path, with([](PortFacts& f) {
+         f.readable = f.writable = false;
+         f.group.clear();
+         f.userListedInGroup = true;
+       }),
+       PortProblem::NoPermission},
+      {"no permission comes before a lock", path, with([](PortFacts& f) {
+         f.writable = false;
+         f.lockFile = "      4242\n";
+         f.lockHolderRunning = true;
+       }),
+       PortProblem::NoPermission, "dialout"},
+      {"locked by a running program (UUCP style)",
+       path,
+       with([](PortFacts& f) {
+         f.lockFile = "      4242\n";
+         f.lockHolderRunning = true;
+         f.lockHolderName = "minicom";
+       }),
+       PortProblem::InUse,
+       {},
+       false,
+       4242,
+       "minicom"},
+      {"locked by a running program (Qt style), name unknown",
+       path,
+       with([](PortFacts& f) {
+         f.lockFile = "4242\ndravlin\nbench\n";
+         f.lockHolderRunning = true;
+       }),
+       PortProblem::InUse,
+       {},
+       false,
+       4242},
+      {"locked by this process", path, with([](PortFacts& f) {
+         f.lockFile = "100\n";
+         f.lockHolderRunning = true;
+       }),
+       PortProblem::InUseHere},
+      {"a stale lock says nothing", path, with([](PortFacts& f) { f.lockFile = "      4242\n"; }),
+       PortProblem::Refused},
+      {"an unreadable lock says nothing", path, with([](PortFacts& f) {
+         f.lockFile = "locked";
+         f.lockHolderRunning = true;
+       }),
+       PortProblem::Refused},
+      {"accessible and unlocked", path, accessible(), PortProblem::Refused},
   };
   for (const Case& c : cases) {
-    const PortDiagnosis d = diagnosePort("/dev/ttyUSB0", c.facts);
-    EXPECT_EQ(d.problem, c.problem) << c.name;
-    EXPECT_EQ(d.message, c.message) << c.name;
+    SCOPED_TRACE(c.name);
+    PortDiagnosis expected;
+    expected.problem = c.problem;
+    expected.path = c.path;
+    expected.group = c.group;
+    expected.loginPending = c.loginPending;
+    expected.pid = c.pid;
+    expected.program = c.program;
+    const PortDiagnosis got = diagnosePort(c.path, c.facts);
+    EXPECT_EQ(static_cast<int>(got.problem), static_cast<int>(expected.problem));
+    EXPECT_TRUE(got == expected) << got.group.toStdString() << " " << got.loginPending << " "
+                                 << got.pid.value_or(-1) << " " << got.program.toStdString();
   }
 }
 
-TEST(PortDiagnosis, GathersFactsFromTheSystem) {
-  EXPECT_FALSE(gatherPortFacts("/dev/no-such-serial-device").exists);
-  const PortFacts null = gatherPortFacts("/dev/null");
-  EXPECT_TRUE(null.exists);
-  EXPECT_TRUE(null.readWriteAllowed);
-  EXPECT_FALSE(null.lockHolderAlive);
+TEST(PortDiagnosis, ReadsTheProcessIdOfEachLockFileStyle) {
+  QByteArray binary(4, '\0');
+  const qint32 binaryPid = 70000;
+  std::memcpy(binary.data(), &binaryPid, sizeof binaryPid);
+  const struct {
+    QByteArray content;
+    std::optional<qint64> pid;
+  } cases[] = {
+      {"      1234\n", 1234},  {"1234\ndravlin\nhost\n", 1234},
+      {"1234", 1234},          {"   42 minicom root\n", 42},
+      {binary, 70000},         {"", std::nullopt},
+      {"abc\n", std::nullopt}, {"0\n", std::nullopt},
+      {"-5\n", std::nullopt},  {"12ab\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content.toHex().toStdString());
+    EXPECT_EQ(pidFromLockFile(c.content), c.pid);
+  }
 }
 
-TEST(PortDiagnosis, FindsALockFileNamedAsQtSerialPortNamesIt) {
-  char path[] = "/tmp/dravlin-diagnosis-XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ::close(fd);
-  // "/tmp/dravlin-diagnosis-ab12cd" is locked as "LCK.._tmp_dravlin-diagnosis-ab12cd".
-  std::string lockName = std::string(path);
-  for (char& c : lockName) {
-    if (c == '/') c = '_';
+class PortInspection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath("locks"));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("other-locks"));
+    device = folder.filePath("ttyFAKE0");
+    QFile file(device);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
-  const std::string lockPath = "/tmp/LCK.." + lockName;
-  std::ofstream(lockPath) << "     " << getpid() << "\n";
-  const PortFacts facts = gatherPortFacts(path);
-  EXPECT_EQ(facts.lockPid, static_cast<long>(getpid()));
-  EXPECT_TRUE(facts.lockHolderAlive);
-  EXPECT_EQ(diagnosePort(path, facts).problem, PortProblem::InUse);
-  std::remove(lockPath.c_str());
-  std::remove(path);
+  void writeLock(const QString& lockFolder, const QByteArray& content) {
+    QFile lock(folder.filePath(lockFolder + "/LCK..ttyFAKE0"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(content);
+  }
+  QStringList lockFolders() const {
+    return {folder.filePath("locks"), folder.filePath("other-locks")};
+  }
+  static QString ownProgramName() {
+    QFile comm("/proc/self/comm");
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed()
+                                          : QString();
+  }
+
+  QTemporaryDir folder;
+  QString device;
+};
+
+TEST_F(PortInspection, TellsExistenceRightsGroupAndNoLock) {
+  const PortFacts facts = inspectPort(device, lockFolders());
+  EXPECT_TRUE(facts.inspected);
+  EXPECT_TRUE(facts.exists);
+  EXPECT_TRUE(facts.readable);
+  EXPECT_TRUE(facts.writable);
+  EXPECT_FALSE(facts.group.isEmpty());
+  EXPECT_TRUE(facts.lockFile.isEmpty());
+  EXPECT_EQ(facts.ownPid, QCoreApplication::applicationPid());
+
+  const PortFacts missing = inspectPort(folder.filePath("ttyFAKE9"), lockFolders());
+  EXPECT_FALSE(missing.exists);
+  EXPECT_EQ(diagnosePort(folder.filePath("ttyFAKE9"), missing).problem, PortProblem::Absent);
 }
+
+TEST_F(PortInspection, FindsTheRunningHolderOfTheLockAlsoThroughALink) {
+  const QByteArray ownLock = QByteArray::number(QCoreApplication::applicationPid()) + "\n";
+  writeLock("locks", "  999999999\n");  // no such process: a stale lock
+  writeLock("other-locks", ownLock);
+  const QString link = folder.filePath("com1");
+  ASSERT_TRUE(QFile::link(device, link));
+
+  for (const QString& path : {device, link}) {
+    SCOPED_TRACE(path.toStdString());
+    const PortFacts facts = inspectPort(path, lockFolders());
+    EXPECT_EQ(facts.lockFile, ownLock);
+    EXPECT_TRUE(facts.lockHolderRunning);
+    EXPECT_EQ(facts.lockHolderName, ownProgramName());
+    EXPECT_EQ(diagnosePort(path, facts).problem, PortProblem::InUseHere);
+  }
+}
+
+TEST_F(PortInspection, AStaleLockAloneIsReportedAsNotRunning) {
+  writeLock("locks", "  999999999\n");
+  const PortFacts facts = inspectPort(device, lockFolders());
+  EXPECT_EQ(facts.lockFile, "  999999999\n");
+  EXPECT_FALSE(facts.lockHolderRunning);
+  EXPECT_EQ(diagnosePort(device, facts).problem, PortProblem::Refused);
+}
+
+TEST(SerialDeviceNames, ByIdLinksNameTheirTargetsAndPortNamesAreTheLastPart) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QDir(folder.path()).mkpath("by-id");
+  const QString target = folder.filePath("ttyUSB9");
+  QFile(target).open(QIODevice::WriteOnly);
+  QFile(folder.filePath("by-id/plain-file")).open(QIODevice::WriteOnly);
+  const QString link = folder.filePath("by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0");
+  ASSERT_TRUE(QFile::link(target, link));
+  ASSERT_TRUE(QFile::link(folder.filePath("gone"), folder.filePath("by-id/usb-broken")));
+
+  const QMap<QString, QString> links = serialByIdLinks(folder.filePath("by-id"));
+  EXPECT_EQ(links, (QMap<QString, QString>{{QFileInfo(target).canonicalFilePath(), link}}));
+  EXPECT_TRUE(serialByIdLinks(folder.filePath("none")).isEmpty());
+
+  const struct {
+    const char* path;
+    const char* name;
+  } names[] = {{"/dev/ttyUSB0", "ttyUSB0"}, {"\\\\.\\COM3", "COM3"}, {"COM4", "COM4"}, {"", ""}};
+  for (const auto& n : names) EXPECT_EQ(portNameOf(n.path), n.name) << n.path;
+}
+
+}  // namespace

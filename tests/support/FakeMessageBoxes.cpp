@@ -34,6 +34,7 @@ void FakeMessageBoxes::show(BoxKind kind, const QString& text) {
                   << "\" but got " << boxKindName(kind) << " box \"" << text.toStdString()
                   << "\" at " << clock_.now() << " ms";
   }
+  if (onOpen) onOpen(Box(shown_.back()));
   ++open_;
   clock_.advance(next.holdMs);
   --open_;

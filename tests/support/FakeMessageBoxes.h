@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/MessageBoxes.h"
@@ -30,6 +31,9 @@ class FakeMessageBoxes : public MessageBoxes {
   const std::vector<Box>& shown() const { return shown_; }
   // Boxes open right now (nested inside each other).
   int openCount() const { return open_; }
+
+  // Runs as each box opens, before its time passes: a test looks at the window there.
+  std::function<void(const Box&)> onOpen;
 
  private:
   struct Expected {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "serial/PComm.h"
+#include "serial/SerialLibrary.h"
 
 // A scripted serial backend, installed for its lifetime. Ports behave like real ones (open
 // until closed; configure, write and close of a port that is not open answer kSioBadPort)

@@ -11,15 +11,17 @@
 #include "engine/ModemEngine.h"
 #include "link/SimulatedModemLink.h"
 #include "platform/Platform.h"
-#include "serial/GlobleVar.h"
-#include "serial/PComm.h"
+#include "serial/LineSettings.h"
+#include "serial/SerialLibrary.h"
 #include "support/FakeMessageBoxes.h"
+#include "support/FakeModalDialogs.h"
 #include "support/FakeShellOpener.h"
 #include "support/QtPrinters.h"
 #include "support/VirtualClock.h"
+#include "ui/FakeSerial.h"
 #include "ui/OperationState.h"
-#include "ui/Portset.h"
-#include "ui/Unit1.h"
+#include "ui/PortDialog.h"
+#include "ui/main_window/MainWindow.h"
 
 // The main window and its port dialog on the virtual clock, with the simulated modem
 // attached to COM1 in-process. The window is created at time 0 and COM1 opened at 9600 8N1.
@@ -28,22 +30,24 @@ class RadioFixture : public ::testing::Test {
   explicit RadioFixture(sim::ModemSettings settings = {}) : modem(settings) {}
 
   void SetUp() override {
-    resetLineSettings();
+    lineSettings::reset();
     resetOperationState();
     sio_set_backend(&link);
-    form = std::make_unique<TForm1>(platform);
-    dialog = std::make_unique<TfrmPortSet>(platform, *form);
-    form->setPortDialog(dialog.get());
+    window = std::make_unique<MainWindow>(platform);
+    dialog = std::make_unique<PortDialog>(platform, *window);
+    window->setPortDialog(dialog.get());
+    dialog->openDefaultPort();
   }
 
   void TearDown() override {
     EXPECT_EQ(boxes.outstanding(), 0) << "expected boxes that never opened";
+    EXPECT_EQ(dialogs.outstanding(), 0) << "expected dialogs that never opened";
     dialog.reset();
-    form.reset();
+    window.reset();
     sio_set_backend(nullptr);
   }
 
-  QString panel(int i) const { return form->StatusBar1->panelText(i); }
+  QString panel(int i) const { return window->statusPanels->panelText(i); }
 
   // The commands the modem's wire carried, in order.
   std::vector<std::string> sent() const {
@@ -82,11 +86,12 @@ class RadioFixture : public ::testing::Test {
   VirtualClock clock;
   FakeMessageBoxes boxes{clock};
   FakeShellOpener shell;
-  Platform platform{clock, boxes, shell};
+  FakeModalDialogs dialogs{clock};
+  Platform platform{clock, boxes, shell, dialogs};
   sim::ModemEngine modem;
   sim::SimulatedModemLink link{[this] { return clock.now(); }, modem};
-  std::unique_ptr<TForm1> form;
-  std::unique_ptr<TfrmPortSet> dialog;
+  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<PortDialog> dialog;
 };
 
 inline QString u8(const char* s) {
@@ -113,8 +118,34 @@ class FastLineFixture : public RadioFixture {
   }
   void SetUp() override {
     RadioFixture::SetUp();
-    dialog->ComboBox2->setCurrentIndex(5);  // "38400"
-    dialog->SpeedButton1Click();
+    dialog->speedList->setCurrentIndex(5);  // "38400"
+    dialog->onOpenClicked();
     ASSERT_EQ(link.pcLine().baudRate, 38400);
   }
+};
+
+// The window on a scripted port in place of the simulated modem: COM1 is opened again on it
+// at 9600 8N1, every call succeeds unless a result is scripted, and the calls are logged.
+class ScriptedPortFixture : public RadioFixture {
+ protected:
+  void SetUp() override {
+    RadioFixture::SetUp();
+    serial = std::make_unique<FakeSerial>();
+    dialog->onOpenClicked();
+    serial->log.clear();
+  }
+  void TearDown() override {
+    serial.reset();
+    RadioFixture::TearDown();
+  }
+
+  // The logged calls that begin with this text, e.g. "write 1 XD:".
+  std::vector<std::string> calls(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& call : serial->log)
+      if (call.rfind(prefix, 0) == 0) out.push_back(call);
+    return out;
+  }
+
+  std::unique_ptr<FakeSerial> serial;
 };

@@ -6,27 +6,27 @@ class AirSettings : public RadioFixture {};
 
 TEST_F(AirSettings, OverTheAirFeatureSwitchesOnAndOff) {
   struct Case {
-    void (TForm1::*press)();
+    void (MainWindow::*press)();
     const char* command;
     const char* sending;
     const char* done;
     bool on;
   };
   const Case cases[] = {
-      {&TForm1::SpeedButton26Click, "OASON\r\n", "开启空中设置功能......", "空中设置功能开启成功!",
+      {&MainWindow::onOasOnClicked, "OASON\r\n", "开启空中设置功能......", "空中设置功能开启成功!",
        true},
-      {&TForm1::SpeedButton27Click, "OASOFF\r\n", "关闭空中设置功能......", "空中设置功能关闭成功!",
-       false},
+      {&MainWindow::onOasOffClicked, "OASOFF\r\n", "关闭空中设置功能......",
+       "空中设置功能关闭成功!", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     link.clearReceived();
     const int64_t start = clock.now();
-    (form.get()->*c.press)();
-    EXPECT_EQ(WorkMode, mdOasSwitch);
+    (window.get()->*c.press)();
+    EXPECT_EQ(WorkMode, Mode::OasSwitch);
     clock.advanceTo(start + 1601);
     EXPECT_EQ(panel(2), u8(c.sending));
-    EXPECT_EQ(WorkMode, mdIdle);
+    EXPECT_EQ(WorkMode, Mode::Idle);
     expectInformation(c.done);
     clock.advance(1000);
     EXPECT_EQ(heard(), (std::vector<std::string>{"%^CTS\r\n", c.command}));
@@ -36,30 +36,30 @@ TEST_F(AirSettings, OverTheAirFeatureSwitchesOnAndOff) {
 }
 
 TEST_F(AirSettings, SwitchingWithThePortClosedNeverSendsTheCommand) {
-  dialog->SpeedButton2Click();
+  dialog->onCloseClicked();
   expectWarning("此端口先前还未打开！");
-  form->SpeedButton26Click();
+  window->onOasOnClicked();
   EXPECT_EQ(panel(2), u8("检测出错，可能是串口未打开或打开出错！"));
-  EXPECT_EQ(WorkMode, mdIdle);
+  EXPECT_EQ(WorkMode, Mode::Idle);
   clock.advance(3000);
   EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(AirSettings, ChannelBroadcastRepeatsFollowsTheListAndStopSetsTheLocalChannel) {
-  form->ComboBox5->setCurrentIndex(15);  // "16"
-  clock.advanceTo(1100);                 // after Timer3's start-up tick
-  form->SpeedButton2Click();
-  EXPECT_EQ(WorkMode, mdAirChannel);
+  window->broadcastChannelList->setCurrentIndex(15);  // "16"
+  clock.advanceTo(1100);                              // after powerBroadcastTimer's start-up tick
+  window->onChannelBroadcastStartClicked();
+  EXPECT_EQ(WorkMode, Mode::AirChannel);
   EXPECT_EQ(panel(2), u8("信道与频率空中设置......"));
-  EXPECT_EQ(AirCmd, "YCXD:16\r\n");
+  EXPECT_EQ(LastAirCommand, "YCXD:16\r\n");
   clock.advanceTo(3500);
-  form->ComboBox5->setCurrentIndex(2);  // "3", goes out from the next repeat
+  window->broadcastChannelList->setCurrentIndex(2);  // "3", goes out from the next repeat
   clock.advanceTo(4500);
-  form->SpeedButton23Click();  // stop: one probe, then the local channel 800 ms later
-  EXPECT_EQ(WorkMode, mdWrite);
+  window->onChannelBroadcastStopClicked();  // stop: one probe, then the local channel 800 ms later
+  EXPECT_EQ(WorkMode, Mode::Write);
   EXPECT_EQ(PendingAction, kActionAirWriteChannel);
   expectWarning("请先启动信道与频率空中设置!");
-  form->SpeedButton23Click();  // pressed again during the local step
+  window->onChannelBroadcastStopClicked();  // pressed again during the local step
   expectInformation("信道与频率本地设置成功!");
   clock.advanceTo(7000);
   EXPECT_EQ(wire(), (std::vector<std::pair<std::string, int64_t>>{{"YCXD:16\r\n", 1100},
@@ -68,7 +68,7 @@ TEST_F(AirSettings, ChannelBroadcastRepeatsFollowsTheListAndStopSetsTheLocalChan
                                                                   {"YCXD:3\r\n", 4100},
                                                                   {"%^CTS\r\n", 4500},
                                                                   {"XD:3\r\n", 5300}}));
-  EXPECT_EQ(WorkMode, mdIdle);
+  EXPECT_EQ(WorkMode, Mode::Idle);
   EXPECT_EQ(modem.settings().channel, 3);
   EXPECT_EQ(panel(2), u8("信道与频率本地设置成功!"));
 }
@@ -80,8 +80,8 @@ TEST_F(AirSettings, BroadcastsChangeRemoteModemsThatListenOnTheSendersChannel) {
   remotes[0].oasOn = true;
   remotes[1].channel = 1;
   remotes[1].oasOn = false;
-  form->ComboBox5->setCurrentIndex(4);
-  form->SpeedButton2Click();
+  window->broadcastChannelList->setCurrentIndex(4);
+  window->onChannelBroadcastStartClicked();
   clock.advance(100);
   EXPECT_EQ(remotes[0].channel, 5);
   EXPECT_EQ(remotes[1].channel, 1);
@@ -89,33 +89,33 @@ TEST_F(AirSettings, BroadcastsChangeRemoteModemsThatListenOnTheSendersChannel) {
 
 TEST_F(AirSettings, PowerBroadcastRepeatsUntilStoppedAndTheStopSendsNothing) {
   clock.advanceTo(1500);
-  form->ComboBox9->setCurrentIndex(1);
-  form->SpeedButton18Click();
-  EXPECT_EQ(WorkMode, mdAirPower);
+  window->broadcastPowerList->setCurrentIndex(1);
+  window->onPowerBroadcastStartClicked();
+  EXPECT_EQ(WorkMode, Mode::AirPower);
   EXPECT_EQ(panel(2), u8("发射功率空中设置......"));
   clock.advanceTo(2700);
-  form->ComboBox9->setCurrentIndex(2);
+  window->broadcastPowerList->setCurrentIndex(2);
   clock.advanceTo(3700);
-  form->SpeedButton19Click();
+  window->onPowerBroadcastStopClicked();
   EXPECT_EQ(panel(2), u8("发射功率空中设置停止"));
-  EXPECT_EQ(WorkMode, mdIdle);
+  EXPECT_EQ(WorkMode, Mode::Idle);
   clock.advance(3000);
   EXPECT_EQ(wire(), (std::vector<std::pair<std::string, int64_t>>{
                         {"YCGL:5\r\n", 1500}, {"YCGL:5\r\n", 2500}, {"YCGL:1\r\n", 3500}}));
   expectWarning("请先启动发射功率空中设置!");
-  form->SpeedButton19Click();
+  window->onPowerBroadcastStopClicked();
 }
 
 TEST_F(AirSettings, TimerThreeTicksOnceAtStartUpAndSendsNothing) {
-  EXPECT_TRUE(form->Timer3->enabled());
+  EXPECT_TRUE(window->powerBroadcastTimer->enabled());
   clock.advanceTo(1000);
-  EXPECT_FALSE(form->Timer3->enabled());
+  EXPECT_FALSE(window->powerBroadcastTimer->enabled());
   EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(AirSettings, APowerBroadcastStartedBeforeTimerThreesFirstTickRepeatsSooner) {
   clock.advanceTo(400);
-  form->SpeedButton18Click();
+  window->onPowerBroadcastStartClicked();
   clock.advanceTo(2100);
   EXPECT_EQ(wire(), (std::vector<std::pair<std::string, int64_t>>{
                         {"YCGL:8\r\n", 400}, {"YCGL:8\r\n", 1000}, {"YCGL:8\r\n", 2000}}));
@@ -123,45 +123,89 @@ TEST_F(AirSettings, APowerBroadcastStartedBeforeTimerThreesFirstTickRepeatsSoone
 
 TEST_F(AirSettings, AFailedRepeatEndsTheBroadcast) {
   struct Case {
-    void (TForm1::*start)();
-    void (TForm1::*stop)();
+    void (MainWindow::*start)();
+    void (MainWindow::*stop)();
     Timer* repeat;
     const char* notRunning;
   };
   const Case cases[] = {
-      {&TForm1::SpeedButton2Click, &TForm1::SpeedButton23Click, form->Timer6.get(),
-       "请先启动信道与频率空中设置!"},
-      {&TForm1::SpeedButton18Click, &TForm1::SpeedButton19Click, form->Timer3.get(),
-       "请先启动发射功率空中设置!"},
+      {&MainWindow::onChannelBroadcastStartClicked, &MainWindow::onChannelBroadcastStopClicked,
+       window->channelBroadcastTimer.get(), "请先启动信道与频率空中设置!"},
+      {&MainWindow::onPowerBroadcastStartClicked, &MainWindow::onPowerBroadcastStopClicked,
+       window->powerBroadcastTimer.get(), "请先启动发射功率空中设置!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.notRunning);
     link.setDevicePresent(true);
     ASSERT_EQ(sio_open(1), kSioOk);
-    ASSERT_TRUE(form->commFun().SetPortParams(1, kB9600, kBits8, kStop1, kParityNone));
+    ASSERT_TRUE(window->serialOperations().setLineSettings(1, kB9600, kBits8, kStop1, kParityNone));
     const int64_t start = (clock.now() / 1000 + 1) * 1000 + 100;
     clock.advanceTo(start);
-    (form.get()->*c.start)();
+    (window.get()->*c.start)();
     clock.advanceTo(start + 400);
     link.unplug();
     expectWarning("设置失败!");
     clock.advanceTo(start + 1000);
-    EXPECT_EQ(WorkMode, mdIdle);
+    EXPECT_EQ(WorkMode, Mode::Idle);
     EXPECT_FALSE(c.repeat->enabled());
     EXPECT_EQ(panel(2), u8("空中设置失败!"));
     expectWarning(c.notRunning);
-    (form.get()->*c.stop)();
+    (window.get()->*c.stop)();
   }
 }
 
 TEST_F(AirSettings, AFailedFirstBroadcastLeavesTheModeIdle) {
-  dialog->SpeedButton2Click();
+  dialog->onCloseClicked();
   expectWarning("发送信息用到的端口先前还未打开！");
   expectWarning("设置失败!");
-  form->SpeedButton2Click();
-  EXPECT_EQ(WorkMode, mdIdle);
-  EXPECT_FALSE(form->Timer6->enabled());
+  window->onChannelBroadcastStartClicked();
+  EXPECT_EQ(WorkMode, Mode::Idle);
+  EXPECT_FALSE(window->channelBroadcastTimer->enabled());
   EXPECT_EQ(panel(2), u8("空中设置失败!"));
+}
+
+// The channel broadcast's stop makes one probe before the local channel; when that probe
+// fails, by its line settings or by its write, the broadcast is over and nothing follows.
+class AirSettingsOnScriptedPort : public ScriptedPortFixture {};
+
+TEST_F(AirSettingsOnScriptedPort, AChannelStopWhoseProbeFailsEndsWithNoLocalChannel) {
+  struct Case {
+    const char* fault;
+    std::map<int, int>& result;
+    int code;
+    const char* box;
+    std::vector<std::string> writes;  // after the stop
+  };
+  const Case cases[] = {
+      {"line settings refused", serial->ioctlResult, kSioSystemFail, "调用Win32函数失败！", {}},
+      {"write refused",
+       serial->writeResult,
+       kSioBadPort,
+       "发送信息用到的端口先前还未打开！",
+       {"write 1 %^CTS\r\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    serial->ioctlResult.clear();
+    serial->writeResult.clear();
+    const int64_t start = (clock.now() / 1000 + 1) * 1000 + 100;
+    clock.advanceTo(start);
+    window->onChannelBroadcastStartClicked();
+    clock.advanceTo(start + 1500);
+    ASSERT_EQ(calls("write").size(), 2u);
+    serial->log.clear();
+    c.result[1] = c.code;
+    expectWarning(c.box);
+    window->onChannelBroadcastStopClicked();
+    EXPECT_EQ(panel(2), u8("检测出错，可能是串口未打开或打开出错！"));
+    EXPECT_EQ(WorkMode, Mode::Idle);
+    for (Timer* t : {window->stepTimer.get(), window->scanTimer.get(),
+                     window->channelBroadcastTimer.get(), window->powerBroadcastTimer.get()})
+      EXPECT_FALSE(t->enabled());
+    clock.advance(3000);
+    EXPECT_EQ(calls("write"), c.writes) << "no repeat and no XD:";
+    EXPECT_EQ(PendingAction, kActionAirWriteChannel);
+  }
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_F(Reception, RepliesCloseTogetherFormOneTextAndAPauseSplitsThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pauseMs);
-    form->StatusBar1->setPanelText(2, "");
+    window->statusPanels->setPanelText(2, "");
     atPollPhase(10);
     link.inject("AB");
     QString between;
@@ -58,7 +58,7 @@ TEST_F(Reception, ModemTextIsShownAsPlainTextWithControlBytesVisible) {
   link.inject(std::string("<b>x</b>&amp;\x01\xff\0!", 17));
   clock.advance(500);
   EXPECT_EQ(panel(2), u8("收到数据:<b>x</b>&amp;\\x01\\xFF\\x00!"));
-  EXPECT_EQ(form->StatusBar1->panelLabel(2)->textFormat(), Qt::PlainText);
+  EXPECT_EQ(window->statusPanels->panelLabel(2)->textFormat(), Qt::PlainText);
 }
 
 TEST_F(Reception, ALineThatNeverGoesQuietIsHandedOverInBoundedPieces) {
@@ -74,14 +74,14 @@ TEST_F(Reception, ALineThatNeverGoesQuietIsHandedOverInBoundedPieces) {
   int largest = 0;
   for (int i = 0; i < 600; ++i) {
     clock.advance(100);
-    largest = std::max(largest, int(form->RxText.size()));
+    largest = std::max(largest, int(window->receivedText.size()));
   }
   EXPECT_LE(largest, 4096);
   EXPECT_TRUE(panel(2).startsWith(u8("收到数据:nnnn")));
   EXPECT_EQ(panel(2).size(), u8("收到数据:").size() + 4096);
   noise->setEnabled(false);
   clock.advance(1000);
-  EXPECT_TRUE(form->RxText.isEmpty());
+  EXPECT_TRUE(window->receivedText.isEmpty());
   EXPECT_GT(injected, 60 * 3000);
 }
 
@@ -105,13 +105,13 @@ TEST_F(Reception, BytesArrivingWhileAGuardedBoxIsOpenAreInterpretedOnceAfterIt) 
   EXPECT_EQ(boxesInside, 1u);
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_GE(boxes.shown()[1].openedAt, boxes.shown()[0].openedAt + 2000);
-  EXPECT_EQ(form->ComboBox2->currentText(), "4800");
-  EXPECT_EQ(form->ComboBox3->currentText(), u8("偶校验"));
+  EXPECT_EQ(window->serialSpeedList->currentText(), "4800");
+  EXPECT_EQ(window->serialParityList->currentText(), u8("偶校验"));
   EXPECT_EQ(MsgBoxCount, 0);
 }
 
 TEST_F(Reception, NoPortMeansNothingIsHandedOver) {
-  dialog->SpeedButton2Click();
+  dialog->onCloseClicked();
   link.inject("COMISOK\r\n");
   clock.advance(1000);
   EXPECT_FALSE(RadioFound);

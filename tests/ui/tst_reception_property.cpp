@@ -69,7 +69,7 @@ class ReceptionProperty : public FastLineFixture {
     const QString prefix = u8("收到数据:");
     ASSERT_TRUE(text.startsWith(prefix)) << text.toStdString();
     texts_.push_back(text.mid(prefix.size()).toStdString());
-    form->StatusBar1->setPanelText(2, QString());
+    window->statusPanels->setPanelText(2, QString());
   }
 
   std::vector<std::string> texts_;
@@ -88,7 +88,7 @@ TEST_F(ReceptionProperty, EveryByteReachesTheInterpreterOnceAndInOrder) {
       stream += d.bytes;
     }
     runTo(clock.now() + 400);
-    EXPECT_TRUE(form->RxText.isEmpty());
+    EXPECT_TRUE(window->receivedText.isEmpty());
 
     // Where, in the readable form of the stream, each byte begins.
     std::vector<size_t> shownAt{0};

@@ -55,11 +55,11 @@ TEST_F(SilentScan, TriesEachCombinationOnceFromTheDialogSelectionThenGivesUp) {
   for (const ScanStart& c : cases) {
     SCOPED_TRACE(c.order.front());
     link.clearReceived();
-    dialog->ComboBox2->setCurrentIndex(c.speedItem);
-    dialog->ComboBox3->setCurrentIndex(c.parityItem);
+    dialog->speedList->setCurrentIndex(c.speedItem);
+    dialog->parityList->setCurrentIndex(c.parityItem);
     start = clock.now();
-    form->SpeedButton20Click();
-    EXPECT_EQ(WorkMode, mdDetect);
+    window->onDetectClicked();
+    EXPECT_EQ(WorkMode, Mode::Detect);
     clock.advanceTo(start + 17 * 800 + 50);
     EXPECT_EQ(probeOrder(), c.order);
     for (size_t i = 0; i < link.received().size(); ++i)
@@ -73,9 +73,9 @@ TEST_F(SilentScan, TriesEachCombinationOnceFromTheDialogSelectionThenGivesUp) {
     clock.advanceTo(start + 18 * 800);
     busyWhileOpen = boxes.shown().back().openedAt == start + 18 * 800;
     EXPECT_TRUE(busyWhileOpen);
-    EXPECT_EQ(WorkMode, mdIdle);
+    EXPECT_EQ(WorkMode, Mode::Idle);
     EXPECT_EQ(link.received().size(), 18u);
-    EXPECT_FALSE(form->Timer4->enabled());
+    EXPECT_FALSE(window->scanTimer->enabled());
     clock.advance(2000);
     EXPECT_EQ(link.received().size(), 18u) << "nothing is sent after giving up";
     const_cast<std::vector<FakeMessageBoxes::Box>&>(boxes.shown()).clear();
@@ -83,7 +83,7 @@ TEST_F(SilentScan, TriesEachCombinationOnceFromTheDialogSelectionThenGivesUp) {
 }
 
 TEST_F(SilentScan, AStartIsRefusedWhileTheGiveUpWarningIsOpen) {
-  form->SpeedButton20Click();
+  window->onDetectClicked();
   clock.advance(18 * 800 - 10);
   expectWarning("未检测到电台，请检查电源或数据接线是否正常！", 1000);
   int modeDuringBox = -1;
@@ -94,12 +94,12 @@ TEST_F(SilentScan, AStartIsRefusedWhileTheGiveUpWarningIsOpen) {
     presser->setEnabled(false);
     modeDuringBox = WorkMode;
     expectWarning("请先停止其他设置模式!");
-    form->SpeedButton3Click();
+    window->onReadClicked();
   });
   presser->setEnabled(true);
   clock.advance(2000);
-  EXPECT_EQ(modeDuringBox, mdDetect);
-  EXPECT_EQ(WorkMode, mdIdle);
+  EXPECT_EQ(modeDuringBox, Mode::Detect);
+  EXPECT_EQ(WorkMode, Mode::Idle);
 }
 
 class ModemAt2400Odd : public RadioFixture {
@@ -114,50 +114,50 @@ class ModemAt2400Odd : public RadioFixture {
 };
 
 TEST_F(ModemAt2400Odd, FoundAtProbeFiveLeavesDialogAndPanelAtItsSettings) {
-  form->SpeedButton20Click();
+  window->onDetectClicked();
   // Probes 12..18 then 1..5: probe 5 is the 12th probe, sent at 11 x 800 ms.
   const int64_t probe5At = 11 * 800;
   expectInformation("成功检测到电台！");
   clock.advanceTo(probe5At + 800);
   EXPECT_EQ(heard(), std::vector<std::string>{kProbe});
-  EXPECT_EQ(WorkMode, mdIdle);
-  EXPECT_FALSE(form->Timer4->enabled());
-  EXPECT_FALSE(form->Timer2->enabled());
-  EXPECT_EQ(dialog->ComboBox2->currentText(), "2400");
-  EXPECT_EQ(dialog->ComboBox3->currentText(), u8("ODD(奇校验)"));
+  EXPECT_EQ(WorkMode, Mode::Idle);
+  EXPECT_FALSE(window->scanTimer->enabled());
+  EXPECT_FALSE(window->stepTimer->enabled());
+  EXPECT_EQ(dialog->speedList->currentText(), "2400");
+  EXPECT_EQ(dialog->parityList->currentText(), u8("ODD(奇校验)"));
   EXPECT_EQ(panel(1), u8("2400,ODD(奇校验),8,1,1"));
   EXPECT_EQ(panel(2), u8("成功检测到电台！"));
-  EXPECT_EQ(BaudCode, kB2400);
-  EXPECT_EQ(ParityCode, kParityOdd);
+  EXPECT_EQ(lineSettings::speedCode, kB2400);
+  EXPECT_EQ(lineSettings::parityCode, kParityOdd);
 
   // The next detection starts where the modem was found and ends at its first tick.
   link.clearReceived();
   const int64_t again = clock.now();
   expectInformation("成功检测到电台！");
-  form->N14Click();
+  window->onDetectChosen();
   clock.advanceTo(again + 800);
   ASSERT_EQ(link.received().size(), 1u);
   EXPECT_TRUE(link.received()[0].heard);
-  EXPECT_EQ(WorkMode, mdIdle);
+  EXPECT_EQ(WorkMode, Mode::Idle);
 }
 
 TEST_F(RadioFixture, DetectionWithThePortClosedFailsAtOnceAndStaysIdle) {
-  dialog->SpeedButton2Click();  // Close
+  dialog->onCloseClicked();
   expectWarning("此端口先前还未打开！");
-  form->SpeedButton20Click();
+  window->onDetectClicked();
   EXPECT_EQ(panel(2), u8("检测出错，可能是串口未打开或打开出错！"));
-  EXPECT_EQ(WorkMode, mdIdle);
-  EXPECT_FALSE(form->Timer4->enabled());
+  EXPECT_EQ(WorkMode, Mode::Idle);
+  EXPECT_FALSE(window->scanTimer->enabled());
   EXPECT_TRUE(sent().empty());
   // The button works again at once.
   expectWarning("此端口先前还未打开！");
-  form->SpeedButton20Click();
-  EXPECT_EQ(WorkMode, mdIdle);
+  window->onDetectClicked();
+  EXPECT_EQ(WorkMode, Mode::Idle);
 }
 
 TEST_F(RadioFixture, TheDetectionBoxOpensOnceForRepeatedAnswers) {
   expectInformation("成功检测到电台！", 500);
-  form->SpeedButton20Click();
+  window->onDetectClicked();
   clock.advance(400);
   link.inject("COMISOK\r\n");
   clock.advance(2000);
@@ -166,12 +166,12 @@ TEST_F(RadioFixture, TheDetectionBoxOpensOnceForRepeatedAnswers) {
   EXPECT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(RadioFound);
   EXPECT_EQ(ActionStep, 1);
-  EXPECT_EQ(WorkMode, mdIdle);
+  EXPECT_EQ(WorkMode, Mode::Idle);
 }
 
 TEST_F(RadioFixture, AScanTickDuringAProbesWarningIsHeldBackAndEveryProbeRunsOnce) {
   modem.setFault(sim::Fault::NoAnswer, true);
-  form->SpeedButton20Click();
+  window->onDetectClicked();
   clock.advance(1000);
   // The port is closed underneath the scan: every later probe fails with a warning; the
   // first stays open for 2.5 s, across three scan ticks.
@@ -181,13 +181,154 @@ TEST_F(RadioFixture, AScanTickDuringAProbesWarningIsHeldBackAndEveryProbeRunsOnc
   expectWarning("未检测到电台，请检查电源或数据接线是否正常！");
   clock.advance(30000);
   EXPECT_EQ(ProbeCount, 18);
-  EXPECT_EQ(WorkMode, mdIdle);
+  EXPECT_EQ(WorkMode, Mode::Idle);
   // Probes 1 and 2 at 0 and 800 ms, probe 3's box open 1600..4100, probes 4..18 from 4800.
   ASSERT_EQ(boxes.shown().size(), 17u);
   EXPECT_EQ(boxes.shown()[0].openedAt, 1600);
   EXPECT_EQ(boxes.shown()[1].openedAt, 4800);
   EXPECT_EQ(boxes.shown()[15].openedAt, 16000);
   EXPECT_EQ(boxes.shown()[16].openedAt, 16800);
+}
+
+// A probe whose line settings were set but whose detection command could not be written,
+// for each way a write fails: the serial layer's box if it has one, then the scan's text.
+struct FailedWrite {
+  int code;
+  std::optional<std::pair<BoxKind, const char*>> box;
+};
+
+const FailedWrite kFailedWrites[] = {
+    {kSioBadPort, {{BoxKind::Warning, "发送信息用到的端口先前还未打开！"}}},
+    {kSioBadParam, {{BoxKind::Error, "发送信息的指令的参数出错！"}}},
+    {kSioAbortWrite, {{BoxKind::Warning, "发送信息的指令的参数出错！"}}},
+    {kSioWriteTimeout, std::nullopt},
+};
+
+class ScanOnScriptedPort : public ScriptedPortFixture {
+ protected:
+  void expectWriteBox(const FailedWrite& w) {
+    if (w.box) boxes.expect(w.box->first, u8(w.box->second));
+  }
+};
+
+TEST_F(ScanOnScriptedPort, AFirstProbeThatCannotBeWrittenLeavesTheModeIdle) {
+  for (const FailedWrite& w : kFailedWrites) {
+    SCOPED_TRACE(w.code);
+    serial->log.clear();
+    serial->writeResult[1] = w.code;
+    expectWriteBox(w);
+    window->onDetectClicked();
+    EXPECT_EQ(serial->log,
+              (std::vector<std::string>{"baud 1 12", "ioctl 1 12 3", "write 1 %^CTS\r\n"}));
+    EXPECT_EQ(ProbeCount, 1);
+    EXPECT_EQ(panel(2), u8("检测出错，可能是串口未打开或打开出错！"));
+    EXPECT_EQ(WorkMode, Mode::Idle);
+    EXPECT_FALSE(window->scanTimer->enabled());
+    clock.advance(2000);
+    EXPECT_EQ(serial->log.size(), 3u) << "no further probe";
+  }
+}
+
+TEST_F(ScanOnScriptedPort, ProbesThatCannotBeWrittenAreCountedAndTheScanGoesOn) {
+  const std::vector<int> order = concat(range(12, 18), range(1, 11));
+  for (const FailedWrite& w : kFailedWrites) {
+    SCOPED_TRACE(w.code);
+    serial->log.clear();
+    serial->writeResult.erase(1);
+    dialog->speedList->setCurrentIndex(3);
+    dialog->parityList->setCurrentIndex(2);
+    const int64_t start = clock.now();
+    window->onDetectClicked();
+    serial->writeResult[1] = w.code;  // every later probe's write fails
+    for (int probe = 2; probe <= 18; ++probe) expectWriteBox(w);
+    expectWarning("未检测到电台，请检查电源或数据接线是否正常！");
+    clock.advanceTo(start + 17 * 800);
+    EXPECT_EQ(ProbeCount, 18);
+    EXPECT_EQ(WorkMode, Mode::Detect) << "the scan goes on to its last tick";
+    clock.advanceTo(start + 18 * 800);
+    EXPECT_EQ(WorkMode, Mode::Idle);
+    EXPECT_FALSE(window->scanTimer->enabled());
+
+    std::vector<std::string> expected;
+    for (int index : order) {
+      const auto probe = protocol::probeByIndex(index);
+      const std::string line = std::to_string(probe->baudCode) + " " +
+                               std::to_string(kBits8 | kStop1 | probe->parityCode);
+      expected.push_back("ioctl 1 " + line);
+    }
+    EXPECT_EQ(calls("ioctl"), expected) << "each probe set its line settings";
+    EXPECT_EQ(calls("write").size(), 18u);
+  }
+}
+
+// A detection answer that reaches the interpreter only after the next probe went out is
+// still success: the operation runs at that later probe's settings.
+TEST_F(ModemAt2400Odd, AnAnswerInterpretedAfterTheNextProbeRunsTheReadAtThatProbesSettings) {
+  modem.setFault(sim::Fault::SlowAnswer, true);
+  modem.slowAnswerDelayMs = 650;           // the answer to probe 5 is in before probe 6 at 800 ms
+  dialog->speedList->setCurrentIndex(1);   // "2400"
+  dialog->parityList->setCurrentIndex(1);  // "ODD(奇校验)": probe 5
+  window->onReadClicked();
+  clock.advanceTo(850);  // probe 6 has left and is on the wire
+  EXPECT_FALSE(RadioFound);
+  ASSERT_EQ(wire().size(), 2u);
+  EXPECT_EQ(wire()[1], (std::pair<std::string, int64_t>{kProbe, 800}));
+  clock.advanceTo(1599);
+  EXPECT_TRUE(RadioFound) << "the answer was interpreted between probe 6 and the next tick";
+  EXPECT_EQ(panel(2), u8("成功检测到电台！"));
+
+  clock.advanceTo(5000);
+  const auto probe6 = lineConfigFor(kB2400, kBits8 | kStop1 | kParityNone);
+  std::vector<std::pair<std::string, int64_t>> steps;
+  for (const auto& r : link.received()) {
+    if (r.bytes == kProbe) continue;
+    steps.push_back({r.bytes, sentAt(r)});
+    EXPECT_EQ(r.line, *probe6) << r.bytes;
+  }
+  EXPECT_EQ(steps, (std::vector<std::pair<std::string, int64_t>>{
+                       {"XD\r\n", 2400}, {"GL\r\n", 3200}, {"KZ\r\n", 4000}, {"CK\r\n", 4800}}));
+  EXPECT_EQ(dialog->speedList->currentText(), "2400");
+  EXPECT_EQ(dialog->parityList->currentText(), u8("NONE(无校验)"));
+  EXPECT_EQ(lineSettings::parityCode, kParityNone);
+  EXPECT_EQ(WorkMode, Mode::Idle);
+}
+
+// A serial-settings reply the dialog's lists cannot show leaves a list without a selection;
+// the next scan then starts from the port's current settings and still tries all 18.
+TEST_F(SilentScan, AfterAReplyEmptiedADialogListTheScanStartsFromThePortsSettings) {
+  struct Case {
+    const char* reply;
+    bool parityEmptiedBefore;  // as a read's last step leaves the window's parity list
+    int speedItem;             // the dialog's lists after the reply
+    int parityItem;
+  };
+  const Case cases[] = {
+      {"CK:57600N\r\n", false, -1, 2},  // a speed the lists do not have
+      {"CK\r\n", false, -1, 2},         // cut: no speed, no parity letter
+      {"CK:96\r\n", false, -1, 2},      // cut inside the speed
+      {"CK:57600x\r\n", true, -1, -1},  // neither list keeps a selection
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    // The port runs at 19200 odd, probe 14.
+    dialog->speedList->setCurrentIndex(4);
+    dialog->parityList->setCurrentIndex(1);
+    dialog->onOpenClicked();
+    window->serialParityList->setCurrentIndex(c.parityEmptiedBefore ? -1 : 2);
+    window->interpretReply(c.reply);
+    ASSERT_EQ(dialog->speedList->currentIndex(), c.speedItem);
+    ASSERT_EQ(dialog->parityList->currentIndex(), c.parityItem);
+
+    link.clearReceived();
+    const int64_t start = clock.now();
+    window->onDetectClicked();
+    EXPECT_EQ(WorkMode, Mode::Detect);
+    expectWarning("未检测到电台，请检查电源或数据接线是否正常！");
+    clock.advanceTo(start + 18 * 800);
+    EXPECT_EQ(probeOrder(), concat(range(14, 18), range(1, 13)));
+    EXPECT_EQ(ProbeCount, 18);
+    EXPECT_EQ(WorkMode, Mode::Idle);
+  }
 }
 
 }  // namespace

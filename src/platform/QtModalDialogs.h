@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/ModalDialogs.h"
+
+class QtModalDialogs : public ModalDialogs {
+ public:
+  int exec(QDialog& dialog) override;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+// The machine's serial devices, behind one seam so tests can plug and unplug them.
+//   SerialDevice         one device as the system lists it.
+//   SerialDeviceSource   lists the devices present now and inspects one device for the
+//                        reason an open failed (PortDiagnosis.h).
+//   SystemSerialDevices  the production source: Qt Serial Port's listing, each device's
+//                        stable identity from its /dev/serial/by-id link (else its USB ids
+//                        and serial number), and the device's file, group and lock file.
+//   serialByIdLinks()    target device path -> by-id link, for every link in a folder.
+//   portNameOf()         the last part of a device path ("/dev/ttyUSB0" -> "ttyUSB0",
+//                        "\\.\COM3" -> "COM3").
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "serial/PortDiagnosis.h"
+
+struct SerialDevice {
+  QString path;         // what opening the port uses: /dev/ttyUSB0, \\.\COM3
+  QString identity;     // stays with the adapter across replugs; empty when the system has none
+  QString description;  // the adapter's product text, e.g. "FT232R USB UART"
+  std::optional<quint16> vendorId;
+  std::optional<quint16> productId;
+
+  bool isUsb() const { return vendorId.has_value() && productId.has_value(); }
+  bool operator==(const SerialDevice& o) const {
+    return path == o.path && identity == o.identity && description == o.description &&
+           vendorId == o.vendorId && productId == o.productId;
+  }
+  bool operator!=(const SerialDevice& o) const { return !(*this == o); }
+};
+
+class SerialDeviceSource {
+ public:
+  virtual ~SerialDeviceSource() = default;
+  // The devices present now, in any order.
+  virtual QList<SerialDevice> devices() = 0;
+  // What the system tells about the device at path, for diagnosePort().
+  virtual PortFacts facts(const QString& path) = 0;
+};
+
+class SystemSerialDevices : public SerialDeviceSource {
+ public:
+  QList<SerialDevice> devices() override;
+  PortFacts facts(const QString& path) override;
+};
+
+QMap<QString, QString> serialByIdLinks(const QString& folder);
+QString portNameOf(const QString& path);
+
+// The facts about the device at path. Lock files are looked for as LCK..NAME in
+// lockFolders (by default those Qt Serial Port and the usual UUCP-style programs use).
+PortFacts inspectPort(const QString& path, const QStringList& lockFolders = {});

@@ -1,0 +1,24 @@
+#include "serial/SerialPorts.h"
+
+#include <algorithm>
+
+SerialPorts::SerialPorts(SerialDeviceSource& source, const QMap<int, QString>& fixedPaths)
+    : source_(source), fixedPaths_(fixedPaths), assignment_(fixedPaths) {
+  refresh();
+}
+
+void SerialPorts::refresh() {
+  QList<SerialDevice> devices = source_.devices();
+  for (const QString& path : fixedPaths_) {
+    const bool listed = std::any_of(devices.cbegin(), devices.cend(), [&](const SerialDevice& d) {
+      return d.path == path || d.identity == path;
+    });
+    if (!listed && source_.facts(path).exists) devices.append(SerialDevice{path, {}, {}, {}, {}});
+  }
+  assignment_.update(devices);
+}
+
+PortDiagnosis SerialPorts::diagnose(int com) const {
+  const QString path = pathFor(com);
+  return diagnosePort(path, path.isEmpty() ? PortFacts{} : source_.facts(path));
+}

@@ -1,0 +1,366 @@
+#include "ui/PortDialog.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <functional>
+
+#include "serial/LineSettings.h"
+#include "serial/PortDiagnosis.h"
+#include "serial/SerialLibrary.h"
+#include "serial/SerialOperations.h"
+#include "serial/SerialPorts.h"
+#include "ui/Controls.h"
+#include "ui/StatusBar.h"
+#include "ui/main_window/MainWindow.h"
+
+namespace {
+
+const char* const kCaption = "串口设置";
+const char* const kPortOutOfRange = "端口的选项超过可选范围！";
+const char* const kSpeedOutOfRange = "波特率的选项超过可选范围！";
+const char* const kOpenFailed = "打开端口失败！";
+const char* const kCloseFailed = "关闭端口失败！";
+const char* const kDevicePrefix = "设备: ";
+const char* const kNoDevice = "未连接设备";
+const char* const kAbsentDevicePrefix = "设备未连接: ";
+const char* const kAbsentItemPrefix = "未连接: ";
+
+// Why an Open failed, shown in the device line.
+const char* const kWhyNoDevice = "打开失败：此端口没有对应的设备";
+const char* const kWhyUnknown = "打开失败：无法查明原因（%1）";
+const char* const kWhyAbsent = "打开失败：设备 %1 不存在，请检查连接";
+const char* const kWhyNoPermission =
+    "打开失败：无权读写 %1。请将用户加入 %2 组（sudo usermod -aG %2 $USER），然后重新登录";
+const char* const kWhyNoPermissionGroupUnknown =
+    "打开失败：无权读写 %1。请将用户加入拥有该设备的组，然后重新登录";
+const char* const kWhyLoginPending = "打开失败：无权读写 %1。用户已在 %2 组中，重新登录后生效";
+const char* const kWhyInUseByProgram = "打开失败：%1 正被其他程序占用（%2，进程号 %3）";
+const char* const kWhyInUseByProcess = "打开失败：%1 正被其他程序占用（进程号 %2）";
+const char* const kWhyInUseHere = "打开失败：%1 已由本程序的另一个端口打开";
+const char* const kWhyRefused = "打开失败：%1 拒绝打开，可能正被其他程序占用";
+
+constexpr int kClientWidth = 279;
+constexpr int kClientHeight = 229;
+constexpr int kPortCount = 12;
+
+const QStringList kSpeedItems = {"1200", "2400", "4800", "9600", "19200", "38400"};
+const int kSpeedCodes[] = {kB1200, kB2400, kB4800, kB9600, kB19200, kB38400};
+const QStringList kParityItems = {"EVEN(偶校验)", "ODD(奇校验)", "NONE(无校验)"};
+const QStringList kDataBitsItems = {"8", "7", "5", "6"};
+const QStringList kStartBitsItems = {"1", "2"};
+const QStringList kStopBitsItems = {"1", "1.5", "2"};
+
+constexpr int kDefaultPort = 0;      // "COM1"
+constexpr int kDefaultSpeed = 3;     // "9600"
+constexpr int kDefaultParity = 2;    // "NONE(无校验)"
+constexpr int kDefaultDataBits = 0;  // "8"
+
+QString portText(int port) {
+  return QStringLiteral("COM%1").arg(port);
+}
+
+QString tr8(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+// The device's path, then for an adapter its product text and USB ids:
+// "/dev/ttyUSB0 (FT232R USB UART, 0403:6001)".
+QString deviceText(const SerialDevice& device) {
+  QStringList details;
+  if (!device.description.isEmpty()) details << device.description;
+  if (device.isUsb())
+    details << QStringLiteral("%1:%2")
+                   .arg(*device.vendorId, 4, 16, QLatin1Char('0'))
+                   .arg(*device.productId, 4, 16, QLatin1Char('0'));
+  return details.isEmpty() ? device.path
+                           : device.path + QStringLiteral(" (") +
+                                 details.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString whyOpenFailed(const PortDiagnosis& why) {
+  switch (why.problem) {
+    case PortProblem::NoDevice:
+      return tr8(kWhyNoDevice);
+    case PortProblem::Unknown:
+      return tr8(kWhyUnknown).arg(why.path);
+    case PortProblem::Absent:
+      return tr8(kWhyAbsent).arg(why.path);
+    case PortProblem::NoPermission:
+      if (why.group.isEmpty()) return tr8(kWhyNoPermissionGroupUnknown).arg(why.path);
+      return tr8(why.loginPending ? kWhyLoginPending : kWhyNoPermission).arg(why.path, why.group);
+    case PortProblem::InUse:
+      if (why.program.isEmpty())
+        return tr8(kWhyInUseByProcess).arg(why.path, QString::number(why.pid.value_or(0)));
+      return tr8(kWhyInUseByProgram)
+          .arg(why.path, why.program, QString::number(why.pid.value_or(0)));
+    case PortProblem::InUseHere:
+      return tr8(kWhyInUseHere).arg(why.path);
+    case PortProblem::Refused:
+      return tr8(kWhyRefused).arg(why.path);
+  }
+  return tr8(kWhyUnknown).arg(why.path);
+}
+
+// The COM list names the devices afresh whenever it opens.
+class PortList : public QComboBox {
+ public:
+  PortList(QWidget* parent, std::function<void()> beforePopup)
+      : QComboBox(parent), beforePopup_(std::move(beforePopup)) {}
+
+  void showPopup() override {
+    beforePopup_();
+    QComboBox::showPopup();
+  }
+
+ private:
+  std::function<void()> beforePopup_;
+};
+
+using controls::makeLabel;
+using controls::makeList;
+
+using controls::makeButton;
+
+}  // namespace
+
+PortDialog::PortDialog(Platform& platform, MainWindow& window, SerialPorts* ports, QWidget* parent)
+    : QDialog(parent), platform_(platform), window_(window), ports_(ports) {
+  setObjectName(QStringLiteral("PortDialog"));
+  setWindowTitle(QString::fromUtf8(kCaption));
+  setFont(controls::windowFont(font()));
+  setFixedSize(kClientWidth, kClientHeight);
+
+  QStringList portItems;
+  for (int port = 1; port <= kPortCount; ++port) portItems << portText(port);
+  portList = controls::setUpList(new PortList(this, [this] { refreshDevices(); }), "portList",
+                                 {93, 13, 121, 20}, portItems, "串口");
+  speedList = makeList(this, "speedList", {93, 40, 121, 20}, kSpeedItems, "波特率");
+  parityList = makeList(this, "parityList", {93, 67, 121, 20}, kParityItems, "校验");
+  dataBitsList = makeList(this, "dataBitsList", {93, 93, 121, 20}, kDataBitsItems, "数据位");
+  startBitsList = makeList(this, "startBitsList", {93, 118, 121, 20}, kStartBitsItems, "起始位");
+  stopBitsList = makeList(this, "stopBitsList", {93, 144, 121, 20}, kStopBitsItems, "停止位");
+  portLabel = makeLabel(this, "portLabel", "串口", 45, 16, portList);
+  speedLabel = makeLabel(this, "speedLabel", "波特率", 45, 44, speedList);
+  parityLabel = makeLabel(this, "parityLabel", "校验", 45, 72, parityList);
+  dataBitsLabel = makeLabel(this, "dataBitsLabel", "数据位", 45, 98, dataBitsList);
+  startBitsLabel = makeLabel(this, "startBitsLabel", "起始位", 45, 121, startBitsList);
+  stopBitsLabel = makeLabel(this, "stopBitsLabel", "停止位", 45, 148, stopBitsList);
+
+  // Each COM item stands for a device; the user sees which in the item's tooltip and below
+  // the lists for the selected item.
+  deviceLabel_ = new QLabel(this);
+  deviceLabel_->setObjectName(QStringLiteral("DeviceLabel"));
+  deviceLabel_->setTextFormat(Qt::PlainText);
+  deviceLabel_->setGeometry(45, 166, 229, 16);
+  deviceLabel_->setBuddy(portList);
+  connect(portList, &QComboBox::currentIndexChanged, this, [this] { showDevice(); });
+  showDevices();
+
+  openButton = makeButton(this, "openButton", "打开", {36, 185, 57, 27});
+  closeButton = makeButton(this, "closeButton", "关闭", {106, 185, 57, 27});
+  cancelButton = makeButton(this, "cancelButton", "取消", {179, 185, 57, 28});
+
+  connect(openButton, &QPushButton::clicked, this, [this] { onOpenClicked(); });
+  connect(closeButton, &QPushButton::clicked, this, [this] { onCloseClicked(); });
+  connect(cancelButton, &QPushButton::clicked, this, [this] { onCancelClicked(); });
+  // activated comes from the user's pick only, so selections made from code stay silent.
+  connect(portList, &QComboBox::activated, this, [this] { onPortPicked(); });
+  connect(speedList, &QComboBox::activated, this, [this] { onSpeedChanged(); });
+  connect(parityList, &QComboBox::activated, this, [this] {
+    onParityPicked();
+    onParityChanged();
+  });
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+// The pictures come through the desktop's icon theme, which loads the image plugins; the
+// dialog exists from the start but is seldom shown, so they are fetched at its first showing.
+void PortDialog::showEvent(QShowEvent* event) {
+  refreshDevices();
+  const std::pair<QPushButton*, QStyle::StandardPixmap> pictures[] = {
+      {openButton, QStyle::SP_DialogOpenButton},
+      {closeButton, QStyle::SP_DialogCloseButton},
+      {cancelButton, QStyle::SP_DialogCancelButton},
+  };
+  for (const auto& [button, picture] : pictures)
+    if (button->icon().isNull()) button->setIcon(style()->standardIcon(picture));
+  QDialog::showEvent(event);
+}
+
+void PortDialog::openDefaultPort() {
+  portList->setCurrentIndex(kDefaultPort);
+  speedList->setCurrentIndex(kDefaultSpeed);
+  parityList->setCurrentIndex(kDefaultParity);
+  dataBitsList->setCurrentIndex(kDefaultDataBits);
+  onOpenClicked();
+}
+
+void PortDialog::onOpenClicked() {
+  const QString port = portList->currentText();
+  int portNo = 0;
+  for (int n = 1; n <= kPortCount && portNo == 0; ++n)
+    if (port == portText(n)) portNo = n;
+  if (portNo == 0) {
+    platform_.boxes.warning(QString::fromUtf8(kPortOutOfRange));
+    return;
+  }
+  lineSettings::port = portNo;
+
+  const int speedIndex = kSpeedItems.indexOf(speedList->currentText());
+  if (speedIndex < 0) {
+    platform_.boxes.warning(QString::fromUtf8(kSpeedOutOfRange));
+    return;
+  }
+  lineSettings::speedCode = kSpeedCodes[speedIndex];
+
+  const QString parity = parityList->currentText().left(1);
+  if (parity == QLatin1String("E"))
+    lineSettings::parityCode = kParityEven;
+  else if (parity == QLatin1String("O"))
+    lineSettings::parityCode = kParityOdd;
+  else if (parity == QLatin1String("N"))
+    lineSettings::parityCode = kParityNone;
+  else if (parity == QLatin1String("S"))
+    lineSettings::parityCode = kParitySpace;
+  else if (parity == QLatin1String("M"))
+    lineSettings::parityCode = kParityMark;
+
+  const QString dataBits = dataBitsList->currentText();
+  if (dataBits == QLatin1String("8"))
+    lineSettings::dataBitsCode = kBits8;
+  else if (dataBits == QLatin1String("7"))
+    lineSettings::dataBitsCode = kBits7;
+  else if (dataBits == QLatin1String("6"))
+    lineSettings::dataBitsCode = kBits6;
+  else if (dataBits == QLatin1String("5"))
+    lineSettings::dataBitsCode = kBits5;
+
+  const QString stopBits = stopBitsList->currentText();
+  if (stopBits == QLatin1String("1"))
+    lineSettings::stopBitsCode = kStop1;
+  else if (stopBits == QLatin1String("2"))
+    lineSettings::stopBitsCode = kStop2;
+
+  SerialOperations serialOperations(platform_.boxes);
+  if (!serialOperations.openPort(lineSettings::port)) {
+    showOpenFailure(lineSettings::port);
+    platform_.boxes.warning(QString::fromUtf8(kOpenFailed));
+    return;
+  }
+  if (failedPort_ == lineSettings::port) {
+    failedPort_ = 0;
+    showDevice();
+  }
+  serialOperations.setLineSettings(lineSettings::port, lineSettings::speedCode,
+                                   lineSettings::dataBitsCode, lineSettings::stopBitsCode,
+                                   lineSettings::parityCode);
+  openButton->setEnabled(false);
+  closeButton->setEnabled(true);
+  accept();
+
+  // The new port is already open and configured, so closing the earlier ones cannot leave
+  // the user without a port.
+  for (int i = 0; i < portList->count() && i < kPortCount; ++i) {
+    if (i + 1 != lineSettings::port && lineSettings::portOpened[i] == 1 &&
+        serialOperations.closePort(i + 1))
+      lineSettings::portOpened[i] = 0;
+  }
+  lineSettings::portOpened[lineSettings::port - 1] = 1;
+  window_.statusPanels->setPanelText(1, lineSettingsText());
+}
+
+void PortDialog::onCloseClicked() {
+  // The buttons show the selected entry's flag, so Close acts on that entry's port.
+  const int selected = portList->currentIndex();
+  const int port = selected >= 0 && selected < kPortCount ? selected + 1 : lineSettings::port;
+  SerialOperations serialOperations(platform_.boxes);
+  if (!serialOperations.closePort(port)) {
+    platform_.boxes.warning(QString::fromUtf8(kCloseFailed));
+    return;
+  }
+  openButton->setEnabled(true);
+  closeButton->setEnabled(false);
+  if (port >= 1 && port <= kPortCount) lineSettings::portOpened[port - 1] = 0;
+}
+
+void PortDialog::onCancelClicked() {
+  reject();
+}
+
+void PortDialog::onPortPicked() {
+  const int selected = portList->currentIndex();
+  const bool opened =
+      selected >= 0 && selected < kPortCount && lineSettings::portOpened[selected] == 1;
+  openButton->setEnabled(!opened);
+  closeButton->setEnabled(opened);
+}
+
+void PortDialog::onSpeedChanged() {
+  window_.statusPanels->setPanelText(1, lineSettingsText());
+}
+
+void PortDialog::onParityPicked() {
+  window_.statusPanels->setPanelText(1, lineSettingsText());
+}
+
+void PortDialog::onParityChanged() {
+  window_.statusPanels->setPanelText(1, lineSettingsText());
+}
+
+QString PortDialog::lineSettingsText() const {
+  return speedList->currentText() + QLatin1Char(',') + parityList->currentText() +
+         dataBitsList->currentText() + QLatin1Char(',') + startBitsList->currentText();
+}
+
+void PortDialog::refreshDevices() {
+  if (ports_) ports_->refresh();
+  showDevices();
+}
+
+void PortDialog::showDevices() {
+  const ComPort* failed = ports_ ? ports_->assignment().port(failedPort_) : nullptr;
+  if (failedPort_ != 0 &&
+      (!failed || failed->device.path != failedPath_ || failed->present != failedPresent_))
+    failedPort_ = 0;
+  for (int i = 0; i < portList->count(); ++i) {
+    const ComPort* port = ports_ ? ports_->assignment().port(i + 1) : nullptr;
+    const QString tip = !port           ? tr8(kNoDevice)
+                        : port->present ? deviceText(port->device)
+                                        : tr8(kAbsentItemPrefix) + deviceText(port->device);
+    portList->setItemData(i, tip, Qt::ToolTipRole);
+  }
+  showDevice();
+}
+
+void PortDialog::showDevice() {
+  const int selected = portList->currentIndex() + 1;
+  const ComPort* port = ports_ ? ports_->assignment().port(selected) : nullptr;
+  QString text;
+  if (failedPort_ != 0 && failedPort_ == selected)
+    text = failureText_;
+  else if (!port)
+    text = tr8(kNoDevice);
+  else
+    text = tr8(port->present ? kDevicePrefix : kAbsentDevicePrefix) + deviceText(port->device);
+  deviceLabel_->setText(
+      deviceLabel_->fontMetrics().elidedText(text, Qt::ElideMiddle, deviceLabel_->width()));
+  deviceLabel_->setToolTip(text);
+  deviceLabel_->setAccessibleDescription(text);
+  portList->setAccessibleDescription(text);
+}
+
+void PortDialog::showOpenFailure(int port) {
+  if (!ports_) return;
+  const ComPort* entry = ports_->assignment().port(port);
+  failedPort_ = port;
+  failedPath_ = entry ? entry->device.path : QString();
+  failedPresent_ = entry && entry->present;
+  failureText_ = whyOpenFailed(ports_->diagnose(port));
+  showDevice();
+}

@@ -1,0 +1,157 @@
+#include "ui/main_window/MainWindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "protocol/ChannelTable.h"
+#include "ui/OperationState.h"
+#include "ui/PortDialog.h"
+
+namespace {
+
+const char* const kHelpFileName = "/readme.txt";
+const char* const kHelpOpenFailed = "文件打开出错！";
+
+constexpr int kReceptionPollMs = 100;
+constexpr int kSequencerStepMs = 800;
+constexpr int kScanProbeMs = 800;
+constexpr int kChannelRepeatMs = 1000;
+constexpr int kPowerRepeatMs = 1000;
+
+constexpr int kDefaultAirRate = 0;      // "2400"
+constexpr int kDefaultSerialSpeed = 3;  // "9600"
+constexpr int kDefaultParity = 2;       // "无校验"
+constexpr int kDefaultChannel = 0;      // "1"
+constexpr int kDefaultPower = 0;        // "高(+20dBm)"
+
+// Shows the frequency of the list's selected channel; no selection leaves the edit alone.
+void showFrequency(const QComboBox* list, QLineEdit* edit) {
+  if (const auto text = protocol::frequencyForChannelIndex(list->currentIndex()))
+    edit->setText(QString::fromStdString(*text));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Platform& platform, QWidget* parent)
+    : QMainWindow(parent), platform_(platform) {
+  buildUi();
+  createTimers();
+  connectHandlers();
+  selectDefaults();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createTimers() {
+  auto make = [this](int intervalMs, bool enabled, void (MainWindow::*handler)()) {
+    std::unique_ptr<Timer> timer = platform_.timers.createTimer();
+    timer->setInterval(intervalMs);
+    timer->setOnTick([this, handler] {
+      (this->*handler)();
+      refreshProgress();
+    });
+    timer->setEnabled(enabled);
+    return timer;
+  };
+  receivePollTimer = make(kReceptionPollMs, true, &MainWindow::onReceivePoll);
+  stepTimer = make(kSequencerStepMs, false, &MainWindow::onStepTick);
+  scanTimer = make(kScanProbeMs, false, &MainWindow::onScanTick);
+  channelBroadcastTimer = make(kChannelRepeatMs, false, &MainWindow::onChannelBroadcastTick);
+  powerBroadcastTimer = make(kPowerRepeatMs, true, &MainWindow::onPowerBroadcastTick);
+}
+
+void MainWindow::connectHandlers() {
+  const std::pair<QPushButton*, void (MainWindow::*)()> buttons[] = {
+      {portSettingsButton, &MainWindow::onPortSettingsClicked},
+      {detectButton, &MainWindow::onDetectClicked},
+      {readButton, &MainWindow::onReadClicked},
+      {writeButton, &MainWindow::onWriteClicked},
+      {helpButton, &MainWindow::onHelpClicked},
+      {exitButton, &MainWindow::onExitClicked},
+      {writeChannelButton, &MainWindow::onWriteChannelClicked},
+      {writePowerButton, &MainWindow::onWritePowerClicked},
+      {writeAirRateButton, &MainWindow::onWriteAirRateClicked},
+      {writeSerialButton, &MainWindow::onWriteSerialClicked},
+      {oasOnButton, &MainWindow::onOasOnClicked},
+      {oasOffButton, &MainWindow::onOasOffClicked},
+      {channelBroadcastStartButton, &MainWindow::onChannelBroadcastStartClicked},
+      {channelBroadcastStopButton, &MainWindow::onChannelBroadcastStopClicked},
+      {powerBroadcastStartButton, &MainWindow::onPowerBroadcastStartClicked},
+      {powerBroadcastStopButton, &MainWindow::onPowerBroadcastStopClicked},
+      {readChannelButton, &MainWindow::onReadChannelClicked},
+      {readPowerButton, &MainWindow::onReadPowerClicked},
+      {readAirRateButton, &MainWindow::onReadAirRateClicked},
+      {readSerialButton, &MainWindow::onReadSerialClicked},
+      {txTestButton, &MainWindow::onTxTestClicked},
+      {rxTestButton, &MainWindow::onRxTestClicked},
+      {exitTestButton, &MainWindow::onExitTestClicked},
+      {frequencyUpButton, &MainWindow::onFrequencyUpClicked},
+      {frequencyDownButton, &MainWindow::onFrequencyDownClicked},
+  };
+  for (const auto& [button, handler] : buttons)
+    connect(button, &QPushButton::clicked, this, [this, handler = handler] {
+      (this->*handler)();
+      refreshProgress();
+    });
+
+  // activated comes from the user's pick only; a selection made from code stays silent.
+  connect(channelList, &QComboBox::activated, this, [this] { onChannelPicked(); });
+  connect(broadcastChannelList, &QComboBox::activated, this,
+          [this] { onBroadcastChannelPicked(); });
+
+  const std::pair<QAction*, void (MainWindow::*)()> actions[] = {
+      {portSettingsAction, &MainWindow::onPortSettingsChosen},
+      {detectAction, &MainWindow::onDetectChosen},
+      {readAction, &MainWindow::onReadChosen},
+      {writeAction, &MainWindow::onWriteChosen},
+      {helpAction, &MainWindow::onHelpChosen},
+      {exitAction, &MainWindow::onExitChosen},
+  };
+  for (const auto& [action, handler] : actions)
+    connect(action, &QAction::triggered, this, [this, handler = handler] {
+      (this->*handler)();
+      refreshProgress();
+    });
+}
+
+void MainWindow::selectDefaults() {
+  serialOperations_ = std::make_unique<SerialOperations>(platform_.boxes);
+  WorkMode = Mode::Idle;
+  airRateList->setCurrentIndex(kDefaultAirRate);
+  serialSpeedList->setCurrentIndex(kDefaultSerialSpeed);
+  serialParityList->setCurrentIndex(kDefaultParity);
+  channelList->setCurrentIndex(kDefaultChannel);
+  broadcastChannelList->setCurrentIndex(kDefaultChannel);
+  powerList->setCurrentIndex(kDefaultPower);
+  broadcastPowerList->setCurrentIndex(kDefaultPower);
+  const QString firstFrequency =
+      QString::fromStdString(protocol::frequencyForChannelIndex(kDefaultChannel).value_or(""));
+  frequencyEdit->setText(firstFrequency);
+  broadcastFrequencyEdit->setText(firstFrequency);
+  MsgBoxCount = 0;
+}
+
+void MainWindow::onPortSettingsClicked() {
+  if (portDialog_) platform_.dialogs.exec(*portDialog_);
+}
+
+void MainWindow::onChannelPicked() {
+  showFrequency(channelList, frequencyEdit);
+}
+
+void MainWindow::onBroadcastChannelPicked() {
+  showFrequency(broadcastChannelList, broadcastFrequencyEdit);
+}
+
+void MainWindow::onHelpClicked() {
+  const QString path = QDir::currentPath() + QString::fromLatin1(kHelpFileName);
+  if (!platform_.shell.open(path))
+    platform_.boxes.warning(path + QString::fromUtf8(kHelpOpenFailed));
+}
+
+void MainWindow::onExitClicked() {
+  close();
+}

@@ -1,0 +1,251 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Platform.h"
+#include "serial/SerialOperations.h"
+#include "ui/StatusBar.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class PortDialog;
+
+// The main window: its controls, timers and status bar, and every radio operation.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MainWindow(Platform& platform, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The port dialog is created after the window; the scan and the interpreter use its lists,
+  // also inside the boxes of its start-up Open, so it is set before that Open.
+  void setPortDialog(PortDialog* dialog) { portDialog_ = dialog; }
+
+  SerialOperations& serialOperations() { return *serialOperations_; }
+
+  // Layout (Layout.cpp).
+  QWidget* toolBar = nullptr;
+  QTabWidget* pages = nullptr;
+  QWidget* radioParametersPage = nullptr;
+  PanelStatusBar* statusPanels = nullptr;
+
+  QPushButton* portSettingsButton = nullptr;
+  QPushButton* detectButton = nullptr;
+  QPushButton* readButton = nullptr;
+  QPushButton* writeButton = nullptr;
+  QPushButton* helpButton = nullptr;
+  QPushButton* exitButton = nullptr;
+
+  QGroupBox* channelGroup = nullptr;
+  QLabel* channelLabel = nullptr;
+  QLabel* frequencyLabel = nullptr;
+  QComboBox* channelList = nullptr;
+  QLineEdit* frequencyEdit = nullptr;
+  QPushButton* writeChannelButton = nullptr;
+
+  QGroupBox* powerGroup = nullptr;
+  QLabel* powerLabel = nullptr;
+  QComboBox* powerList = nullptr;
+  QPushButton* writePowerButton = nullptr;
+
+  QGroupBox* airRateGroup = nullptr;
+  QLabel* airRateLabel = nullptr;
+  QComboBox* airRateList = nullptr;
+  QPushButton* writeAirRateButton = nullptr;
+
+  QGroupBox* serialGroup = nullptr;
+  QLabel* serialSpeedLabel = nullptr;
+  QLabel* serialParityLabel = nullptr;
+  QComboBox* serialSpeedList = nullptr;
+  QComboBox* serialParityList = nullptr;
+  QPushButton* writeSerialButton = nullptr;
+
+  QGroupBox* oasGroup = nullptr;
+  QPushButton* oasOnButton = nullptr;
+  QPushButton* oasOffButton = nullptr;
+
+  QGroupBox* channelBroadcastGroup = nullptr;
+  QLabel* broadcastChannelLabel = nullptr;
+  QLabel* broadcastFrequencyLabel = nullptr;
+  QComboBox* broadcastChannelList = nullptr;
+  QLineEdit* broadcastFrequencyEdit = nullptr;
+  QPushButton* channelBroadcastStartButton = nullptr;
+  QPushButton* channelBroadcastStopButton = nullptr;
+
+  QGroupBox* powerBroadcastGroup = nullptr;
+  QLabel* broadcastPowerLabel = nullptr;
+  QComboBox* broadcastPowerList = nullptr;
+  QPushButton* powerBroadcastStartButton = nullptr;
+  QPushButton* powerBroadcastStopButton = nullptr;
+
+  // Hidden groups.
+  QGroupBox* readChannelGroup = nullptr;
+  QLabel* readChannelLabel = nullptr;
+  QLabel* readFrequencyLabel = nullptr;
+  QPushButton* readChannelButton = nullptr;
+  QLineEdit* readChannelEdit = nullptr;
+  QLineEdit* readFrequencyEdit = nullptr;
+
+  QGroupBox* readPowerGroup = nullptr;
+  QPushButton* readPowerButton = nullptr;
+  QLabel* readPowerLabel = nullptr;
+  QLineEdit* readPowerEdit = nullptr;
+
+  QGroupBox* readAirRateGroup = nullptr;
+  QPushButton* readAirRateButton = nullptr;
+  QLabel* readAirRateLabel = nullptr;
+  QLineEdit* readAirRateEdit = nullptr;
+
+  QGroupBox* readSerialGroup = nullptr;
+  QLabel* readSerialSpeedLabel = nullptr;
+  QLabel* readSerialParityLabel = nullptr;
+  QPushButton* readSerialButton = nullptr;
+  QLineEdit* readSerialSpeedEdit = nullptr;
+  QLineEdit* readSerialParityEdit = nullptr;
+
+  QGroupBox* testGroup = nullptr;
+  QPushButton* txTestButton = nullptr;
+  QPushButton* rxTestButton = nullptr;
+  QPushButton* exitTestButton = nullptr;
+  QPushButton* frequencyUpButton = nullptr;
+  QPushButton* frequencyDownButton = nullptr;
+
+  // Main menu.
+  QMenu* portMenu = nullptr;
+  QAction* portSettingsAction = nullptr;
+  QMenu* detectMenu = nullptr;
+  QAction* detectAction = nullptr;
+  QMenu* radioMenu = nullptr;
+  QAction* readAction = nullptr;
+  QAction* writeAction = nullptr;
+  QMenu* helpMenu = nullptr;
+  QAction* helpAction = nullptr;
+  QAction* helpSeparator = nullptr;
+  QAction* exitAction = nullptr;
+
+  // Timers.
+  std::unique_ptr<Timer> receivePollTimer;
+  std::unique_ptr<Timer> stepTimer;
+  std::unique_ptr<Timer> powerBroadcastTimer;
+  std::unique_ptr<Timer> scanTimer;
+  std::unique_ptr<Timer> channelBroadcastTimer;
+
+  // Window commands (MainWindow.cpp).
+  void selectDefaults();
+  void onPortSettingsClicked();
+  void onChannelPicked();
+  void onBroadcastChannelPicked();
+  void onHelpClicked();
+  void onExitClicked();
+  void onPortSettingsChosen() { onPortSettingsClicked(); }
+  void onDetectChosen() { onDetectClicked(); }
+  void onReadChosen() { onReadClicked(); }
+  void onWriteChosen() { onWriteClicked(); }
+  void onHelpChosen() { onHelpClicked(); }
+  void onExitChosen() { onExitClicked(); }
+
+  // Reply reception and interpretation (Reception.cpp, ReplyInterpreter.cpp).
+  void onReceivePoll();
+  void interpretReply(const QByteArray& text);
+
+  // Detection scan (Scan.cpp).
+  int currentProbe();
+  bool probeRadio(int index);
+  void onScanTick();
+  void onDetectClicked();
+
+  // Action sequencer (Sequencer.cpp).
+  void onStepTick();
+
+  // Read radio (Read.cpp).
+  void onReadClicked();
+  void onReadChannelClicked();
+  void onReadPowerClicked();
+  void onReadAirRateClicked();
+  void onReadSerialClicked();
+
+  // Write radio (Write.cpp).
+  void onWriteClicked();
+  void onWriteChannelClicked();
+  void onWritePowerClicked();
+  void onWriteAirRateClicked();
+  void onWriteSerialClicked();
+
+  // Over-the-air settings (AirSettings.cpp).
+  void onOasOnClicked();
+  void onOasOffClicked();
+  void sendOasOn();
+  void sendOasOff();
+  void onChannelBroadcastStartClicked();
+  void onChannelBroadcastTick();
+  void onChannelBroadcastStopClicked();
+  void sendLocalChannel();
+  void onPowerBroadcastStartClicked();
+  void onPowerBroadcastTick();
+  void onPowerBroadcastStopClicked();
+
+  // Radio test mode (TestMode.cpp).
+  void onTxTestClicked();
+  void onRxTestClicked();
+  void sendTxTest();
+  void sendRxTest();
+  void onFrequencyUpClicked();
+  void onFrequencyDownClicked();
+  void sendFrequencyUp();
+  void sendFrequencyDown();
+  void onExitTestClicked();
+
+  // Reception state: text gathered since the last hand-over, and the previous poll's chunk.
+  QByteArray receivedText;
+  QByteArray lastReceivedChunk;
+
+  // Sends of the running broadcast, shown by the progress indicator; reset at each start.
+  int broadcastSendCount = 0;
+
+ private:
+  void buildUi();
+  void connectHandlers();
+  void createTimers();
+
+  // Effects of the replies that do more than select an item.
+  void acknowledge();
+  void writeCompleted();
+  void detectionAnswered();
+  void serialSettingsAnswered(const std::string& speed, std::optional<char> parity);
+  // Resets the scan state for an operation that first finds the modem.
+  void prepareScan(const QString& action);
+  // Starts an operation that first finds the modem; false when the first probe failed.
+  bool startScan(const QString& action, int mode);
+  // Shows an interpreter box under the box guard.
+  void showGuardedBox(const QString& text);
+  // Sends a command on the port in use.
+  bool send(const QByteArray& command);
+  // Sends a command and reports it in panel 2; a failure also shows failureBox.
+  bool sendAndReport(const QByteArray& command, const QString& progress, const QString& failure,
+                     const QString& failureBox);
+  // Sends a write step's setting, or reports the step failed when there is no valid one.
+  void sendSetting(const std::optional<std::string>& command, const char* progress,
+                   const char* failure);
+  // One send of a broadcast; on failure ends it and reports; false then.
+  bool broadcast(const std::optional<std::string>& command, Timer& repeat);
+  // A refusal: the warning box with the guard text.
+  void refuse(const QString& text);
+  // Brings the status bar's progress indicator up to the operation state. Runs after every
+  // button, menu item and timer tick, and before a box that ends an operation.
+  void refreshProgress();
+
+  Platform& platform_;
+  std::unique_ptr<SerialOperations> serialOperations_;
+  PortDialog* portDialog_ = nullptr;
+};

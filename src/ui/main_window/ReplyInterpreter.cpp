@@ -1,0 +1,124 @@
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "protocol/Replies.h"
+#include "ui/OperationState.h"
+#include "ui/PortDialog.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/MainWindowCommon.h"
+#include "ui/main_window/MainWindowTexts.h"
+
+namespace {
+
+// Selects the item whose text equals value, ignoring letter case; no match leaves the list
+// without a selection. Selecting from code runs none of the list's handlers.
+void selectByText(QComboBox* list, const std::string& value) {
+  list->setCurrentIndex(list->findText(QString::fromStdString(value), Qt::MatchFixedString));
+}
+
+QString shown(const std::string& modemText) {
+  return QString::fromLatin1(protocol::visibleText(modemText));
+}
+
+struct AckReport {
+  const QString& action;
+  const char* text;
+  bool guardedBox;
+};
+
+}  // namespace
+
+void MainWindow::interpretReply(const QByteArray& received) {
+  std::string text = received.toStdString();
+  while (!text.empty()) {
+    const protocol::Reply reply = protocol::nextReply(text);
+    switch (reply.kind) {
+      case protocol::ReplyKind::LoneLf:
+        return;
+      case protocol::ReplyKind::Ack:
+        acknowledge();
+        break;
+      case protocol::ReplyKind::Not:
+        break;
+      case protocol::ReplyKind::Detect:
+        detectionAnswered();
+        break;
+      case protocol::ReplyKind::Channel:
+        selectByText(channelList, reply.value);
+        frequencyEdit->setText(shown(reply.frequency));
+        statusPanels->setPanelText(2, qs(texts::kChannelRead));
+        break;
+      case protocol::ReplyKind::Power:
+        if (reply.powerDigit == 8) powerList->setCurrentIndex(0);
+        if (reply.powerDigit == 5) powerList->setCurrentIndex(1);
+        if (reply.powerDigit == 1) powerList->setCurrentIndex(2);
+        statusPanels->setPanelText(2, qs(texts::kPowerRead));
+        break;
+      case protocol::ReplyKind::AirRate:
+        selectByText(airRateList, reply.value);
+        statusPanels->setPanelText(2, qs(texts::kAirRateRead));
+        break;
+      case protocol::ReplyKind::Serial:
+        serialSettingsAnswered(reply.value, reply.parityLetter);
+        break;
+      case protocol::ReplyKind::Unrecognised:
+        statusPanels->setPanelText(2, qs(texts::kReceived) + shown(text));
+        return;
+    }
+    if (!reply.rest) return;
+    text.erase(0, *reply.rest);
+  }
+}
+
+void MainWindow::acknowledge() {
+  static const AckReport kReports[] = {
+      {kActionWrite, texts::kWriteDone, false},
+      {kActionAirWriteChannel, texts::kLocalChannelDone, true},
+      {kActionOasOn, texts::kOasOnDone, true},
+      {kActionOasOff, texts::kOasOffDone, true},
+      {kActionTxTest, texts::kTxTestDone, false},
+      {kActionRxTest, texts::kRxTestDone, false},
+      {kActionFrequencyUp, texts::kFrequencyUpDone, false},
+      {kActionFrequencyDown, texts::kFrequencyDownDone, false},
+  };
+  for (const AckReport& report : kReports) {
+    if (PendingAction != report.action) continue;
+    statusPanels->setPanelText(2, qs(report.text));
+    if (report.guardedBox) showGuardedBox(qs(report.text));
+    break;
+  }
+  WriteAckCount += 1;
+  if (ActionStep == 4 && WriteAckCount == 4) writeCompleted();
+}
+
+void MainWindow::writeCompleted() {
+  portDialog_->speedList->setCurrentIndex(serialSpeedList->currentIndex());
+  portDialog_->parityList->setCurrentIndex(serialParityList->currentIndex());
+  statusPanels->setPanelText(1, portDialog_->speedList->currentText() + ",8,1,1," +
+                                    portDialog_->parityList->currentText());
+  WriteAckCount = 0;
+  showGuardedBox(qs(texts::kWriteDone));
+}
+
+// Only the first answer of a scan counts, so late or repeated answers can neither skip a
+// step of the operation that follows nor open the detection box twice.
+void MainWindow::detectionAnswered() {
+  const bool first = !RadioFound;
+  RadioFound = true;
+  if (first) ActionStep += 1;
+  statusPanels->setPanelText(2, qs(texts::kRadioFound));
+  if (first && ActionStep == 1 && PendingAction.isEmpty())
+    platform_.boxes.information(qs(texts::kRadioFound));
+}
+
+void MainWindow::serialSettingsAnswered(const std::string& speed, std::optional<char> parity) {
+  selectByText(serialSpeedList, speed);
+  if (parity == 'N') serialParityList->setCurrentIndex(2);
+  if (parity == 'O') serialParityList->setCurrentIndex(1);
+  if (parity == 'E') serialParityList->setCurrentIndex(0);
+  portDialog_->speedList->setCurrentIndex(serialSpeedList->currentIndex());
+  portDialog_->parityList->setCurrentIndex(serialParityList->currentIndex());
+  statusPanels->setPanelText(1, portDialog_->lineSettingsText());
+  statusPanels->setPanelText(2, qs(texts::kSerialRead));
+  if (ActionStep == 4) showGuardedBox(qs(texts::kReadDone));
+}
