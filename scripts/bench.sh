@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Measures the real program, built in release mode into build-release/ (or
 # $RELEASE_BUILD_DIR), under Xvfb, and prints:
-#   - time from process start to the main window shown (median of BENCH_RUNS, default 7);
-#   - resident memory with a port open: idle (VmRSS) and peak (VmHWM);
+#   - start-up and idle memory side by side with a bare Qt window (scripts/bench/, built here
+#     with the same build type): both use the same fonts and X server, runs alternate, and
+#     each run ends when its window is mapped and visible (xdotool search --onlyvisible).
+#     Twice: with --demo, and with COM1 on a pseudo-terminal served by dravlin-modem-sim.
+#     Start-up: median of BENCH_RUNS (default 11) each, and the ratio of the medians. Idle
+#     RSS: median of BENCH_RSS_RUNS (default 3) readings of VmRSS 3 s after the window
+#     showed, and the difference;
+#   - peak RSS (VmHWM) idle and after a full read;
 #   - CPU used over BENCH_IDLE_SECONDS (default 60) idle, as a share of one core, both in
 #     demo mode (the simulated modem runs as a thread of the program) and with the port on
 #     an external dravlin-modem-sim (the program alone);
 #   - the timeline of a full read against dravlin-modem-sim: each command's offset from the
 #     Alt+R press (from the simulator's log) against its 1.6/2.4/3.2/4.0 s tick, and the
 #     time until the "读取成功！" box is shown.
-# Targets: start <= 150 ms, idle RSS <= 35 MiB (as /proc reports it, in KiB), idle CPU
-# <= 0.3 % of a core, every step within 50 ms of its tick. Not part of the test command.
+# Targets: start-up ratio <= 1.15, idle RSS <= the bare window's + 3 MiB, idle CPU <= 0.3 %
+# of a core, every step within 50 ms of its tick. Not part of the test command.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${RELEASE_BUILD_DIR:-$root/build-release}"
@@ -19,6 +25,9 @@ build="${RELEASE_BUILD_DIR:-$root/build-release}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVLIN_BUILD_TESTS=OFF \
   >/dev/null
 cmake --build "$build" -j"$(nproc)" --target dravlin dravlin-modem-sim
+cmake -S "$root/scripts/bench" -B "$build/bare-window" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  >/dev/null
+cmake --build "$build/bare-window" -j"$(nproc)"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -26,10 +35,14 @@ cat >"$work/bench.py" <<'PY'
 import ctypes, os, re, signal, statistics, subprocess, sys, time
 
 build, work = sys.argv[1], sys.argv[2]
-runs = int(os.environ.get("BENCH_RUNS", "7"))
+runs = int(os.environ.get("BENCH_RUNS", "11"))
+rss_runs = int(os.environ.get("BENCH_RSS_RUNS", "3"))
 idle_seconds = float(os.environ.get("BENCH_IDLE_SECONDS", "60"))
 dravlin = os.path.join(build, "src", "dravlin")
 modem_sim = os.path.join(build, "sim", "dravlin-modem-sim")
+bare_window = os.path.join(build, "bare-window", "bare-window")
+MAIN_TITLE = "KD-MW806"
+BARE_TITLE = "^bare-window$"
 env = dict(os.environ, QT_QPA_PLATFORM="xcb")
 env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
 
@@ -103,9 +116,9 @@ def stop(p):
             p.kill()
             p.wait()
 
-def start_program(args):
+def start_program(args, program=dravlin):
     t0 = time.monotonic()
-    p = subprocess.Popen([dravlin] + args, env=env, stdout=subprocess.DEVNULL,
+    p = subprocess.Popen([program] + args, env=env, stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL)
     return p, t0
 
@@ -130,22 +143,59 @@ def start_modem_sim(log):
 results = []
 def report(name, value, target, ok):
     results.append(ok)
-    print("  %-44s %-18s target %-12s %s" % (name, value, target, "ok" if ok else "MISSED"))
+    print("  %-48s %-20s target %-10s %s" % (name, value, target, "ok" if ok else "MISSED"))
 
-# 1. Start-up time, demo mode.
-starts = []
-for _ in range(runs):
-    p, t0 = start_program(["--demo"])
-    _, shown = wait_window("KD-MW806")
-    starts.append((shown - t0) * 1000.0)
-    stop(p)
-    time.sleep(0.3)
-median = statistics.median(starts)
-print("Start to main window shown (ms), %d runs: %s" % (runs, " ".join("%.0f" % s for s in starts)))
+def rss_parts(pid):
+    return tuple(status(pid, field) for field in ("VmRSS", "RssAnon", "RssFile", "RssShmem"))
 
-# 2. Idle in demo mode: memory and CPU, the simulated modem's thread included.
+def start_and_show(program, args, title):
+    p, t0 = start_program(args, program)
+    _, shown = wait_window(title)
+    return p, (shown - t0) * 1000.0
+
+def compare(label, args):
+    """Start-up and idle RSS of the program with args against the bare window, alternated."""
+    starts = {"dravlin": [], "bare": []}
+    rss = {"dravlin": [], "bare": []}
+    contenders = [("dravlin", dravlin, args, MAIN_TITLE), ("bare", bare_window, [], BARE_TITLE)]
+    for i in range(max(runs, rss_runs)):
+        # Each pair starts with the other program than the last, so a drift in the
+        # machine's load falls on both.
+        for name, program, program_args, title in (contenders if i % 2 == 0
+                                                   else contenders[::-1]):
+            p, ms = start_and_show(program, program_args, title)
+            if i < runs:
+                starts[name].append(ms)
+            if i < rss_runs:
+                time.sleep(3)  # past start-up and the first tick of every start-up timer
+                rss[name].append(rss_parts(p.pid))
+            stop(p)
+            time.sleep(0.3)
+    print("%s:" % label)
+    for name in ("dravlin", "bare"):
+        print("  start to window shown (ms), %-8s %s" % (name, " ".join(
+            "%.0f" % ms for ms in starts[name])))
+    for name in ("dravlin", "bare"):
+        total, anon, file_, shmem = (statistics.median(r[k] for r in rss[name])
+                                     for k in range(4))
+        print("  idle RSS, %-8s %.1f MiB (anon %.1f + file %.1f + shmem %.1f)" % (
+            name, total, anon, file_, shmem))
+    start_ratio = statistics.median(starts["dravlin"]) / statistics.median(starts["bare"])
+    rss_difference = (statistics.median(r[0] for r in rss["dravlin"]) -
+                      statistics.median(r[0] for r in rss["bare"]))
+    return (statistics.median(starts["dravlin"]), statistics.median(starts["bare"]),
+            start_ratio, rss_difference)
+
+# 1. Side by side with the bare window: demo mode, then COM1 on an external simulator.
+demo_figures = compare("With --demo", ["--demo"])
+compare_log = os.path.join(work, "compare-sim.log")
+sim, pty, _ = start_modem_sim(compare_log)
+pty_figures = compare("With COM1 on dravlin-modem-sim", ["--port", "COM1=" + pty])
+stop(sim)
+
+# 2. Idle in demo mode: CPU, the simulated modem's thread included, and peak memory.
 p, _ = start_program(["--demo"])
-wait_window("KD-MW806")
+wait_window(MAIN_TITLE)
 demo_cpu, demo_rss, demo_hwm = idle(p.pid)
 stop(p)
 
@@ -153,7 +203,7 @@ stop(p)
 log = os.path.join(work, "sim.log")
 sim, pty, origin = start_modem_sim(log)
 p, _ = start_program(["--port", "COM1=" + pty])
-main, _ = wait_window("KD-MW806")
+main, _ = wait_window(MAIN_TITLE)
 alone_cpu, alone_rss, alone_hwm = idle(p.pid)
 subprocess.run(["xdotool", "windowfocus", "--sync", main], check=True)
 time.sleep(0.5)
@@ -189,11 +239,14 @@ print("  \"读取成功！\" box shown at %.3f s" % (box - press))
 
 print()
 print("Figures (release build, Xvfb):")
-report("start to main window shown (median)", "%.0f ms" % median, "<= 150 ms", median <= 150)
-report("idle RSS, demo mode", "%.1f MiB" % demo_rss, "<= 35 MiB", demo_rss <= 35)
+for label, (median, bare_median, ratio, difference) in (
+        ("--demo", demo_figures), ("pseudo-terminal", pty_figures)):
+    report("start-up ratio to the bare window, %s" % label,
+           "%.2f (%.0f/%.0f ms)" % (ratio, median, bare_median), "<= 1.15", ratio <= 1.15)
+    report("idle RSS over the bare window, %s" % label, "%+.1f MiB" % difference,
+           "<= +3 MiB", difference <= 3.0)
+report("idle RSS, demo mode (CPU run)", "%.1f MiB" % demo_rss, "-", True)
 report("peak RSS (VmHWM), demo mode", "%.1f MiB" % demo_hwm, "-", True)
-report("idle RSS, external simulator", "%.1f MiB" % alone_rss, "<= 35 MiB",
-       alone_rss <= 35)
 report("peak RSS after a full read", "%.1f MiB" % read_hwm, "-", True)
 report("idle CPU over %.0f s, demo mode" % idle_seconds, "%.3f %%" % demo_cpu, "<= 0.3 %",
        demo_cpu <= 0.3)

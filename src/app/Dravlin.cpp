@@ -57,7 +57,10 @@ int main(int argc, char** argv) {
   const QCommandLineOption traceOption(
       "trace", "Write every byte sent and received, with times and line settings, to FILE.",
       "FILE");
-  parser.addOptions({portOption, demoOption, traceOption});
+  const QCommandLineOption testPanelOption(
+      "test-panel",
+      "Show the transmit and receive test panel (factory use) on a second page of the window.");
+  parser.addOptions({portOption, demoOption, traceOption, testPanelOption});
 
   // Help and version need no display.
   if (asksForHelp(argc, argv)) {
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     MainWindow window(platform);
+    if (parser.isSet(testPanelOption)) window.showTestPanel();
     PortDialog portDialog(platform, window, &ports);
     window.setPortDialog(&portDialog);
     portDialog.openDefaultPort();

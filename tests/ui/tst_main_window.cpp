@@ -242,6 +242,42 @@ TEST_F(MainWindowTest, HiddenButtonsAndGroupsStayHiddenWhenTheWindowShows) {
   window.hide();
 }
 
+TEST_F(MainWindowTest, TestPanelGetsAPageOfItsOwnOnlyWhenAskedFor) {
+  QPushButton* const testButtons[] = {window.txTestButton, window.rxTestButton,
+                                      window.exitTestButton, window.frequencyUpButton,
+                                      window.frequencyDownButton};
+  window.show();
+  ASSERT_EQ(window.pages->count(), 1);
+  EXPECT_EQ(window.testGroup->parentWidget(), window.radioParametersPage);
+  EXPECT_FALSE(window.testGroup->isVisible());
+  EXPECT_EQ(window.testPage, nullptr);
+
+  window.showTestPanel();
+  window.showTestPanel();
+  ASSERT_EQ(window.pages->count(), 2);
+  EXPECT_EQ(window.pages->tabText(0), "电台参数");
+  EXPECT_EQ(window.pages->tabText(1), "发射与接收调试");
+  EXPECT_EQ(window.pages->currentIndex(), 0);
+  EXPECT_EQ(window.pages->widget(1), window.testPage);
+  EXPECT_EQ(window.testGroup->parentWidget(), window.testPage);
+  EXPECT_EQ(window.testGroup->geometry(), QRect(78, 42, 329, 167));
+  EXPECT_EQ(window.radioParametersPage->findChild<QGroupBox*>("testGroup"), nullptr);
+
+  window.pages->setCurrentIndex(1);
+  EXPECT_TRUE(window.testGroup->isVisible());
+  for (const QPushButton* button : testButtons) {
+    EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+    EXPECT_EQ(button->parentWidget(), window.testGroup);
+  }
+  EXPECT_FALSE(window.channelGroup->isVisible());
+
+  // The shown button reaches its handler: the transmit test starts with the first probe.
+  window.txTestButton->click();
+  EXPECT_EQ(WorkMode, Mode::TxTest);
+  EXPECT_TRUE(anythingWritten());
+  window.hide();
+}
+
 TEST_F(MainWindowTest, EveryListAndEditHasItsOwnAccessibleName) {
   QSet<QString> names;
   const auto lists = window.findChildren<QComboBox*>();

@@ -22,6 +22,8 @@ constexpr int kWindowWidth = 803;
 constexpr int kWindowHeight = 586;
 constexpr int kToolbarHeight = 36;
 constexpr int kStatusBarHeight = 20;
+// Where the test group sits on its own page: the left edge and top of the first page's groups.
+constexpr QPoint kTestPanelPosition = {78, 42};
 
 QStringList channelItems() {
   QStringList items;
@@ -262,4 +264,14 @@ void MainWindow::buildUi() {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(kWindowWidth / 2, kWindowHeight / 2));
   }
+}
+
+void MainWindow::showTestPanel() {
+  if (testPage) return;
+  testPage = new QWidget;
+  testPage->setObjectName(QStringLiteral("testPage"));
+  testGroup->setParent(testPage);
+  testGroup->move(kTestPanelPosition);
+  testGroup->setVisible(true);
+  pages->addTab(testPage, testGroup->title());
 }

@@ -34,10 +34,14 @@ class MainWindow : public QMainWindow {
 
   SerialOperations& serialOperations() { return *serialOperations_; }
 
+  // Shows the radio test group, hidden otherwise, on a page of its own for factory use.
+  void showTestPanel();
+
   // Layout (Layout.cpp).
   QWidget* toolBar = nullptr;
   QTabWidget* pages = nullptr;
   QWidget* radioParametersPage = nullptr;
+  QWidget* testPage = nullptr;
   PanelStatusBar* statusPanels = nullptr;
 
   QPushButton* portSettingsButton = nullptr;
