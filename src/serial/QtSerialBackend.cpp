@@ -68,7 +68,7 @@ int clampToInt(qint64 n) {
 QtSerialBackend::QtSerialBackend(QMap<int, QString> devices)
     : devices_(std::move(devices)), deviceFor_([this](int port) { return devices_.value(port); }) {}
 
-void QtSerialBackend::resolveThrough(const SerialPorts& ports) {
+void QtSerialBackend::resolveThrough(SerialPorts& ports) {
   deviceFor_ = [&ports](int port) { return ports.pathFor(port); };
 }
 

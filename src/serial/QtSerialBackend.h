@@ -53,7 +53,7 @@ class QtSerialBackend : public SerialBackend {
 
   // From now on each open takes the path the run's COM assignment gives the port at that
   // moment, in place of the fixed map; ports must outlive the backend.
-  void resolveThrough(const SerialPorts& ports);
+  void resolveThrough(SerialPorts& ports);
 
   // Maps port to path in the fixed map; an empty path removes the mapping.
   void setDevice(int port, const QString& path);

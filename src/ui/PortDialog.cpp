@@ -158,6 +158,9 @@ PortDialog::PortDialog(Platform& platform, MainWindow& window, SerialPorts* port
   deviceLabel_->setGeometry(45, 166, 229, 16);
   deviceLabel_->setBuddy(portList);
   connect(portList, &QComboBox::currentIndexChanged, this, [this] { showDevice(); });
+  // The start-up Open of a COM1 the user did not name needs the devices listed, so the COM
+  // items show them from the start; a named COM1 needs no listing before the dialog shows.
+  if (ports_ && !ports_->isFixed(kDefaultPort + 1)) ports_->refresh();
   showDevices();
 
   openButton = makeButton(this, "openButton", "打开", {36, 185, 57, 27});
