@@ -14,6 +14,7 @@
 #include "serial/SerialLibrary.h"
 #include "serial/SerialPorts.h"
 #include "serial/TraceBackend.h"
+#include "ui/DeferredIconStyle.h"
 #include "ui/OperationState.h"
 #include "ui/PortDialog.h"
 #include "ui/main_window/MainWindow.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Dravlin");
   QApplication::setApplicationVersion("1.1");
+  QApplication::setStyle(new DeferredIconStyle);
   // Boxes of the start-up open come before the main window; closing them must not end
   // the program.
   app.setQuitOnLastWindowClosed(false);
