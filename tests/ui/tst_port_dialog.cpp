@@ -10,8 +10,8 @@
 #include "serial/LineSettings.h"
 #include "serial/SerialPorts.h"
 #include "support/FakeMessageBoxes.h"
-#include "support/FakeSerialDevices.h"
 #include "support/FakeModalDialogs.h"
+#include "support/FakeSerialDevices.h"
 #include "support/FakeShellOpener.h"
 #include "support/VirtualClock.h"
 #include "ui/FakeSerial.h"
@@ -553,6 +553,35 @@ TEST_F(PortDialogDevices, ShowingTheDialogGivesNewDevicesFreeComsNamedWithTheirU
   EXPECT_EQ(items, (QStringList{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
                                 "COM9", "COM10", "COM11", "COM12"}));
   dialog->hide();
+}
+
+TEST_F(PortDialogDevices, ANamedCom1OpensWithoutListingTheDevicesUntilTheyAreNeeded) {
+  const struct {
+    const char* name;
+    QMap<int, QString> fixed;
+    int listingsAtStart;
+  } cases[] = {
+      {"COM1 named", {{1, "/dev/pts/7"}}, 0},
+      {"another COM named", {{3, "/dev/pts/7"}}, 1},
+      {"none named", {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lineSettings::reset();
+    devices = FakeSerialDevices{};
+    devices.existing = {"/dev/pts/7"};
+    devices.plug(kAdapterA);
+    create(c.fixed);
+    EXPECT_EQ(devices.listings, c.listingsAtStart);
+    const int adapterCom = c.fixed.contains(1) ? 2 : 1;
+    EXPECT_EQ(ports->pathFor(adapterCom), kAdapterA.path);
+    EXPECT_EQ(devices.listings, 1) << "asking for a COM not named lists the devices once";
+    dialog->show();
+    EXPECT_EQ(tooltip(adapterCom), "/dev/ttyUSB0 (FT232R USB UART, 0403:6001)");
+    EXPECT_EQ(devices.listings, 2);
+    dialog->hide();
+    sio_close(1);
+  }
 }
 
 TEST_F(PortDialogDevices, OpeningTheComListListsTheDevicesAgain) {
