@@ -34,6 +34,9 @@ struct DemoModem::Served : SerialDeviceSource, SerialBackend {
                             {}});
     return all;
   }
+  bool exists(const QString& path) override {
+    return path == QLatin1String(kDevicePath) || systemDevices->exists(path);
+  }
   PortFacts facts(const QString& path) override {
     if (path != QLatin1String(kDevicePath)) return systemDevices->facts(path);
     PortFacts facts;

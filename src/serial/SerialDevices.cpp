@@ -108,6 +108,10 @@ PortFacts SystemSerialDevices::facts(const QString& path) {
   return inspectPort(path);
 }
 
+bool SystemSerialDevices::exists(const QString& path) {
+  return !path.isEmpty() && QFileInfo::exists(path);
+}
+
 PortFacts inspectPort(const QString& path, const QStringList& lockFolders) {
   PortFacts facts;
   facts.ownPid = QCoreApplication::applicationPid();

@@ -41,12 +41,15 @@ class SerialDeviceSource {
   virtual QList<SerialDevice> devices() = 0;
   // What the system tells about the device at path, for diagnosePort().
   virtual PortFacts facts(const QString& path) = 0;
+  // Whether a device is at path: facts() tells, a source may know it more cheaply.
+  virtual bool exists(const QString& path) { return facts(path).exists; }
 };
 
 class SystemSerialDevices : public SerialDeviceSource {
  public:
   QList<SerialDevice> devices() override;
   PortFacts facts(const QString& path) override;
+  bool exists(const QString& path) override;
 };
 
 QMap<QString, QString> serialByIdLinks(const QString& folder);
