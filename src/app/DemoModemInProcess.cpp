@@ -27,11 +27,10 @@ struct DemoModem::Served : SerialDeviceSource, SerialBackend {
 
   QList<SerialDevice> devices() override {
     QList<SerialDevice> all = systemDevices->devices();
-    all.append(SerialDevice{QString::fromLatin1(kDevicePath),
-                            QString::fromLatin1(kDevicePath),
-                            QString::fromLatin1(kDescription),
-                            {},
-                            {}});
+    SerialDevice demo = SerialDevice::atPath(QString::fromLatin1(kDevicePath));
+    demo.identity = demo.path;
+    demo.description = QString::fromLatin1(kDescription);
+    all.append(demo);
     return all;
   }
   bool exists(const QString& path) override {

@@ -2,7 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSerialPortInfo>
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/PortProblemText.h"
@@ -27,27 +27,27 @@ bool isUsable(const ListedPort& device) {
 }  // namespace
 
 std::vector<ListedPort> listPorts() {
+  SystemSerialDevices system;
+  const QList<SerialDevice> found = system.devices();
   QStringList paths;
-  const auto infos = QSerialPortInfo::availablePorts();
-  for (const QSerialPortInfo& info : infos) paths << info.systemLocation();
+  for (const SerialDevice& device : found) paths << device.path;
   const QMap<int, QString> coms = comPortMapFor(paths);
-  std::vector<ListedPort> devices;
+  std::vector<ListedPort> listed;
   for (const QString& path : orderSerialDevices(paths)) {
-    ListedPort device;
-    device.path = path.toStdString();
-    device.com = coms.key(path, 0);
-    for (const QSerialPortInfo& info : infos) {
-      if (info.systemLocation() != path) continue;
-      if (info.hasVendorIdentifier()) device.vendorId = info.vendorIdentifier();
-      if (info.hasProductIdentifier()) device.productId = info.productIdentifier();
-      device.description = info.description().toStdString();
-      device.manufacturer = info.manufacturer().toStdString();
-      device.serialNumber = info.serialNumber().toStdString();
-    }
-    device.access = diagnosePort(path, inspectPort(path));
-    devices.push_back(device);
+    const auto device = std::find_if(found.cbegin(), found.cend(),
+                                     [&path](const SerialDevice& d) { return d.path == path; });
+    ListedPort port;
+    port.path = path.toStdString();
+    port.com = coms.key(path, 0);
+    port.vendorId = device->vendorId;
+    port.productId = device->productId;
+    port.description = device->description.toStdString();
+    port.manufacturer = device->manufacturer.toStdString();
+    port.serialNumber = device->serialNumber.toStdString();
+    port.access = diagnosePort(path, system.facts(path));
+    listed.push_back(port);
   }
-  return devices;
+  return listed;
 }
 
 std::string deviceText(const ListedPort& device) {

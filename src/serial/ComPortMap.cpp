@@ -61,7 +61,7 @@ QStringList orderSerialDevices(const QStringList& systemPaths) {
 
 QMap<int, QString> comPortMapFor(const QStringList& systemPaths) {
   QList<SerialDevice> devices;
-  for (const QString& path : systemPaths) devices.append(SerialDevice{path, {}, {}, {}, {}});
+  for (const QString& path : systemPaths) devices.append(SerialDevice::atPath(path));
   ComPortAssignment assignment;
   assignment.update(devices);
   return assignment.paths();

@@ -93,12 +93,14 @@ QList<SerialDevice> SystemSerialDevices::devices() {
     device.description = info.description();
     if (info.hasVendorIdentifier()) device.vendorId = info.vendorIdentifier();
     if (info.hasProductIdentifier()) device.productId = info.productIdentifier();
+    device.manufacturer = info.manufacturer();
+    device.serialNumber = info.serialNumber();
     device.identity = links.value(QFileInfo(device.path).canonicalFilePath());
-    if (device.identity.isEmpty() && device.isUsb() && !info.serialNumber().isEmpty())
+    if (device.identity.isEmpty() && device.isUsb() && !device.serialNumber.isEmpty())
       device.identity = QStringLiteral("usb %1:%2 %3")
                             .arg(*device.vendorId, 4, 16, QLatin1Char('0'))
                             .arg(*device.productId, 4, 16, QLatin1Char('0'))
-                            .arg(info.serialNumber());
+                            .arg(device.serialNumber);
     devices.append(device);
   }
   return devices;

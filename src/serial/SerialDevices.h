@@ -25,11 +25,23 @@ struct SerialDevice {
   QString description;  // the adapter's product text, e.g. "FT232R USB UART"
   std::optional<quint16> vendorId;
   std::optional<quint16> productId;
+  // As the adapter reports them; empty when it does not. Initialised here so a brace list of
+  // the first five fields stays complete.
+  QString manufacturer{};
+  QString serialNumber{};
+
+  // A device known only by its path (named on the command line, or listed without details).
+  static SerialDevice atPath(const QString& path) {
+    SerialDevice device;
+    device.path = path;
+    return device;
+  }
 
   bool isUsb() const { return vendorId.has_value() && productId.has_value(); }
   bool operator==(const SerialDevice& o) const {
     return path == o.path && identity == o.identity && description == o.description &&
-           vendorId == o.vendorId && productId == o.productId;
+           vendorId == o.vendorId && productId == o.productId && manufacturer == o.manufacturer &&
+           serialNumber == o.serialNumber;
   }
   bool operator!=(const SerialDevice& o) const { return !(*this == o); }
 };

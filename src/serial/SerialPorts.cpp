@@ -22,7 +22,7 @@ void SerialPorts::update(QList<SerialDevice> devices) {
     const bool listed = std::any_of(devices.cbegin(), devices.cend(), [&](const SerialDevice& d) {
       return d.path == path || d.identity == path;
     });
-    if (!listed && source_.exists(path)) devices.append(SerialDevice{path, {}, {}, {}, {}});
+    if (!listed && source_.exists(path)) devices.append(SerialDevice::atPath(path));
   }
   assignment_.update(devices);
 }

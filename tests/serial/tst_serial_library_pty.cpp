@@ -359,7 +359,7 @@ TEST(PtyComAssignment, AReplugUnderANewNameKeepsTheComAndItsNextOpenReachesTheNe
 
   first.hangUp();
   devices.unplug(first.path());
-  devices.plug(SerialDevice{"/dev/ttyS0", {}, {}, {}, {}});
+  devices.plug(SerialDevice::atPath("/dev/ttyS0"));
   devices.plug(adapterOn(second));
   ports.refresh();
   EXPECT_EQ(ports.pathFor(1), second.path());
