@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DravlinVersion.h"
 #include "engine/ModemEngine.h"
 #include "pty/PtyModemServer.h"
 
@@ -64,6 +65,10 @@ Faults (--fault is repeatable):
                            ending in ':' matches every line it begins, "XD:" any channel
                            setting, "CKSULV:" any serial setting.
 
+Other:
+  --help               this text
+  --version            the version
+
 Commands and replies:
   "%^CTS" -> "COMISOK"; "XD" -> "XD:<channel><frequency>", e.g. "XD:7[488.63MHz]";
   "GL" -> "GL:<code>"; "KZ" -> "KZ:<rate>"; "CK" -> "CK:<speed><parity>", e.g.
@@ -90,6 +95,11 @@ Line settings on a pseudo-terminal:
   a real one would see only framing errors. Until the slave is in raw mode (echo off)
   nothing is heard, so echoed replies are never taken for commands.
 )";
+
+// The options that take a value; --help, --version and --wire-time take none.
+const std::set<std::string> kValueOptions = {
+    "--channel", "--power", "--air-rate", "--baud",         "--parity", "--oas",
+    "--remote",  "--link",  "--log",      "--answer-delay", "--fault",  "--fault-command"};
 
 bool parseInt(const std::string& text, int* value) {
   if (text.empty()) return false;
@@ -150,11 +160,16 @@ int main(int argc, char** argv) {
       std::cout << kHelp;
       return 0;
     }
+    if (arg == "--version") {
+      std::cout << "dravlin-modem-sim " << DRAVLIN_VERSION << "\n";
+      return 0;
+    }
     if (arg == "--wire-time") {
       options.wireTime = true;
       continue;
     }
-    if (i + 1 >= argc) return usageError("unknown option or missing value: " + arg);
+    if (kValueOptions.count(arg) == 0) return usageError("unknown option " + arg);
+    if (i + 1 >= argc) return usageError("option " + arg + " needs a value");
     const std::string value = argv[++i];
     int n = 0;
     if (arg == "--link") {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <set>
 
 #include "protocol/Commands.h"
 
@@ -51,6 +52,7 @@ Options:
   --json                 one JSON object per port and line (read, detect and ports only)
   --trace FILE           every byte sent and received, with times and line settings
   --help                 this text
+  --version              the version
 
 Exit status: 0 done; 1 bad usage or value (nothing sent); 2 a port cannot be opened;
 3 no modem answered; 4 the modem refused a setting ("NOT"); 5 the read-back differs
@@ -70,6 +72,11 @@ bool parseNumber(const std::string& text, int low, int high, int* value) {
   *value = v;
   return true;
 }
+
+// The options that take a value; any other word beginning with '-' is refused as unknown.
+const std::set<std::string> kValueOptions = {"--port",    "--line",    "--timeout",  "--trace",
+                                             "--channel", "--power",   "--air-rate", "--serial",
+                                             "--from",    "--seconds", "--trim"};
 
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -162,11 +169,15 @@ ParseResult parseArguments(const std::vector<std::string>& arguments) {
     if (arg == "--help" || arg == "-h") {
       inv.help = true;
       return {inv, {}};
+    } else if (arg == "--version") {
+      inv.version = true;
+      return {inv, {}};
     } else if (arg == "--json") {
       inv.json = true;
     } else if (arg == "--no-verify") {
       inv.verify = false;
-    } else if (arg.rfind("--", 0) == 0) {
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      if (kValueOptions.count(arg) == 0) return refuse("unknown option " + arg);
       if (!value(&v)) return refuse("option " + arg + " needs a value");
       if (arg == "--port") {
         if (v.empty()) return refuse("--port needs a device");

@@ -41,6 +41,7 @@ struct WriteFields {
 
 struct Invocation {
   bool help = false;
+  bool version = false;
   std::vector<std::string> ports;  // device paths or "COMn", as given
   std::optional<LineSpec> line;
   int timeoutMs = 100;

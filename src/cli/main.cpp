@@ -7,6 +7,7 @@
 #include <iostream>
 #include <map>
 
+#include "DravlinVersion.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
 #include "cli/PortListing.h"
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
   const cli::Invocation& invocation = *parsed.invocation;
   if (invocation.help) {
     std::cout << cli::kUsage;
+    return cli::kDone;
+  }
+  if (invocation.version) {
+    std::cout << "dravlin-cli " << DRAVLIN_VERSION << "\n";
     return cli::kDone;
   }
 

@@ -57,6 +57,12 @@ TEST(CliArguments, AcceptedCommandLines) {
        }},
       {{"--json", "ports"}, [](const cli::Invocation& i) { EXPECT_EQ(i.command, Command::Ports); }},
       {{"--help", "nonsense"}, [](const cli::Invocation& i) { EXPECT_TRUE(i.help); }},
+      {{"--version"},
+       [](const cli::Invocation& i) {
+         EXPECT_TRUE(i.version);
+         EXPECT_FALSE(i.help);
+       }},
+      {{"read", "--version", "--foo"}, [](const cli::Invocation& i) { EXPECT_TRUE(i.version); }},
   };
   for (const Case& c : cases) {
     const auto parsed = parseArguments(c.args);
@@ -75,6 +81,15 @@ TEST(CliArguments, RefusedCommandLinesSayWhy) {
       {{"scan"}, "unknown command scan"},
       {{"--speed", "9600", "read"}, "unknown option --speed"},
       {{"read", "--port"}, "option --port needs a value"},
+      {{"--foo"}, "unknown option --foo"},
+      {{"--foo", "read"}, "unknown option --foo"},
+      {{"read", "--foo"}, "unknown option --foo"},
+      {{"-x", "read"}, "unknown option -x"},
+      {{"--verbose", "read"}, "unknown option --verbose"},
+      {{"--json=1", "read"}, "unknown option --json=1"},
+      {{"write", "--channel"}, "option --channel needs a value"},
+      {{"test", "tx", "--trim"}, "option --trim needs a value"},
+      {{"broadcast", "channel", "3", "--seconds"}, "option --seconds needs a value"},
       {{"--port", "COM1", "--port", "COM1", "read"}, "--port COM1 is given twice"},
       {{"--line", "9601", "read"},
        "--line 9601: expected SPEED[N|O|E] with a speed of 1200, "

@@ -1,0 +1,88 @@
+#include "WindowOptions.h"
+
+#include <QSet>
+
+const char kWindowUsage[] =
+    R"(Usage: dravlin [--port COMn=DEVICE]... [--demo] [--trace FILE] [--test-panel]
+
+Configuration tool for the KD-MW806 UHF radio data modem.
+
+COM1..COM12 stand for this machine's serial devices, USB adapters first; a device
+plugged in later takes a free COM when the port dialog is shown, and keeps its COM
+for the whole run, also after a replug. --port maps one explicitly. The port dialog
+shows the device behind each COM item and why a port could not be opened. With
+--demo COM1 is a simulated modem. Nothing is stored between runs.
+
+Options:
+  --port COMn=DEVICE  map a COM item to a device, e.g. COM1=/dev/ttyUSB0 (repeatable)
+  --demo              run with a simulated modem on COM1
+  --trace FILE        write every byte sent and received, with times and line
+                      settings, to FILE
+  --test-panel        show the transmit and receive test panel (factory use) on a
+                      second page of the window
+  -h, --help          this text
+  -v, --version       the version
+)";
+
+namespace {
+
+// Arguments the Qt application object takes for itself, with one dash or two.
+const QSet<QString> kQtValueArguments = {
+    "platform",        "platformpluginpath", "platformtheme", "plugin", "display",    "geometry",
+    "qwindowgeometry", "qwindowtitle",       "qwindowicon",   "style",  "stylesheet", "session"};
+const QSet<QString> kQtFlagArguments = {"reverse", "nograb", "dograb", "sync", "widgetcount"};
+
+}  // namespace
+
+WindowArgumentsResult parseWindowArguments(const QStringList& arguments) {
+  WindowOptions options;
+  const auto refuse = [](const QString& why) { return WindowArgumentsResult{std::nullopt, why}; };
+
+  for (int i = 0; i < arguments.size(); ++i) {
+    const QString& arg = arguments[i];
+    if (arg == "-h" || arg == "--help") {
+      options.help = true;
+      return {options, {}};
+    }
+    if (arg == "-v" || arg == "--version") {
+      options.version = true;
+      return {options, {}};
+    }
+    if (!arg.startsWith('-') || arg == "-") return refuse("unexpected argument " + arg);
+
+    // "--name value" or "--name=value".
+    const int equals = arg.indexOf('=');
+    const QString name = equals < 0 ? arg : arg.left(equals);
+    std::optional<QString> inlineValue;
+    if (equals >= 0) inlineValue = arg.mid(equals + 1);
+    const auto value = [&](QString* out) {
+      if (inlineValue) {
+        *out = *inlineValue;
+        return true;
+      }
+      if (i + 1 >= arguments.size()) return false;
+      *out = arguments[++i];
+      return true;
+    };
+
+    QString v;
+    if (name == "--demo" || name == "--test-panel") {
+      if (inlineValue) return refuse("option " + name + " takes no value");
+      (name == "--demo" ? options.demo : options.testPanel) = true;
+    } else if (name == "--port") {
+      if (!value(&v)) return refuse("option --port needs a value");
+      options.portMappings.append(v);
+    } else if (name == "--trace") {
+      if (!value(&v) || v.isEmpty()) return refuse("option --trace needs a value");
+      options.tracePath = v;
+    } else {
+      const QString bare = name.mid(name.startsWith("--") ? 2 : 1);
+      if (kQtValueArguments.contains(bare)) {
+        if (!value(&v)) return refuse("option " + name + " needs a value");
+      } else if (!kQtFlagArguments.contains(bare) || inlineValue) {
+        return refuse("unknown option " + name);
+      }
+    }
+  }
+  return {options, {}};
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The desktop program's command line, parsed before any application object exists, so that
+// --help, --version and a mistyped option are answered without a display.
+//   WindowOptions          what one run of the window asks for
+//   parseWindowArguments() the arguments (without the program name) to WindowOptions, or
+//                          the reason they are refused; Qt's own arguments (-platform,
+//                          -style ...) are passed over and left to the application object
+//   kWindowUsage           the text --help prints
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct WindowOptions {
+  bool help = false;
+  bool version = false;
+  bool demo = false;
+  bool testPanel = false;
+  QStringList portMappings;  // "COMn=DEVICE", in the order given
+  QString tracePath;         // empty: no trace
+};
+
+struct WindowArgumentsResult {
+  std::optional<WindowOptions> options;
+  QString error;  // set when options is empty
+};
+
+WindowArgumentsResult parseWindowArguments(const QStringList& arguments);
+
+extern const char kWindowUsage[];

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "WindowOptions.h"
+
+namespace {
+
+WindowArgumentsResult parse(const QStringList& arguments) {
+  return parseWindowArguments(arguments);
+}
+
+}  // namespace
+
+TEST(WindowArguments, AcceptedCommandLines) {
+  struct Case {
+    QStringList args;
+    std::function<void(const WindowOptions&)> check;
+  };
+  const Case cases[] = {
+      {{},
+       [](const WindowOptions& o) {
+         EXPECT_FALSE(o.demo || o.testPanel || o.help || o.version);
+         EXPECT_TRUE(o.portMappings.isEmpty());
+         EXPECT_TRUE(o.tracePath.isEmpty());
+       }},
+      {{"--port", "COM1=/dev/ttyUSB0", "--port=COM2=/dev/ttyS0"},
+       [](const WindowOptions& o) {
+         EXPECT_EQ(o.portMappings, (QStringList{"COM1=/dev/ttyUSB0", "COM2=/dev/ttyS0"}));
+       }},
+      {{"--demo", "--test-panel", "--trace", "/tmp/t.log"},
+       [](const WindowOptions& o) {
+         EXPECT_TRUE(o.demo);
+         EXPECT_TRUE(o.testPanel);
+         EXPECT_EQ(o.tracePath, "/tmp/t.log");
+       }},
+      {{"--trace=/tmp/t.log"},
+       [](const WindowOptions& o) { EXPECT_EQ(o.tracePath, "/tmp/t.log"); }},
+      {{"--help", "--no-such-option"}, [](const WindowOptions& o) { EXPECT_TRUE(o.help); }},
+      {{"-h"}, [](const WindowOptions& o) { EXPECT_TRUE(o.help); }},
+      {{"--demo", "--version"},
+       [](const WindowOptions& o) {
+         EXPECT_TRUE(o.version);
+         EXPECT_FALSE(o.help);
+       }},
+      {{"-v"}, [](const WindowOptions& o) { EXPECT_TRUE(o.version); }},
+      // The application object's own arguments are left to it, values and all.
+      {{"-platform", "offscreen", "--demo", "-style=fusion", "--reverse"},
+       [](const WindowOptions& o) {
+         EXPECT_TRUE(o.demo);
+         EXPECT_TRUE(o.portMappings.isEmpty());
+       }},
+      {{"-platform", "--demo"}, [](const WindowOptions& o) { EXPECT_FALSE(o.demo); }},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = parse(c.args);
+    ASSERT_TRUE(parsed.options.has_value())
+        << c.args.join(' ').toStdString() << ": " << parsed.error.toStdString();
+    c.check(*parsed.options);
+  }
+}
+
+TEST(WindowArguments, RefusedCommandLinesSayWhy) {
+  struct Case {
+    QStringList args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--foo"}, "unknown option --foo"},
+      {{"--demo", "--foo=bar"}, "unknown option --foo"},
+      {{"-x"}, "unknown option -x"},
+      {{"--demos"}, "unknown option --demos"},
+      {{"--port"}, "option --port needs a value"},
+      {{"--demo", "--trace"}, "option --trace needs a value"},
+      {{"--trace="}, "option --trace needs a value"},
+      {{"-platform"}, "option -platform needs a value"},
+      {{"--demo=yes"}, "option --demo takes no value"},
+      {{"--reverse=1"}, "unknown option --reverse"},
+      {{"COM1"}, "unexpected argument COM1"},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = parse(c.args);
+    EXPECT_FALSE(parsed.options.has_value()) << c.args.join(' ').toStdString();
+    EXPECT_EQ(parsed.error.toStdString(), c.error) << c.args.join(' ').toStdString();
+  }
+}
