@@ -78,6 +78,8 @@ install(FILES "${PROJECT_SOURCE_DIR}/readme.txt" "${DRAVLIN_PACKAGING_DIR}/copyr
 install(FILES ${man_files} DESTINATION "share/man/man1")
 install(FILES "${DRAVLIN_PACKAGING_DIR}/${DRAVLIN_APPSTREAM_ID}.metainfo.xml"
         DESTINATION "share/metainfo")
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/dravlin-cli.bash"
+        DESTINATION "share/bash-completion/completions" RENAME "dravlin-cli")
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/dravlin.svg"
         DESTINATION "share/icons/hicolor/scalable/apps")
 
