@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: the unit and behaviour suite, the
-# same suite built without the pseudo-terminal server with a demo read, the suite under
+# Debian package checked as Debian checks it and run from an unpacked root, the same suite
+# built without the pseudo-terminal server with a demo read, the suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, short fuzzing runs, and the end-to-end
 # tests of the real program.
 set -euo pipefail
@@ -8,12 +9,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh" \
   clang libclang-rt-14-dev llvm \
-  xvfb xauth xdotool imagemagick at-spi2-core python3-pyatspi dbus-x11 dbus
+  xvfb xauth xdotool imagemagick at-spi2-core python3-pyatspi dbus-x11 dbus \
+  lintian appstream desktop-file-utils dpkg-dev
 
 "$root/scripts/build.sh"
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 300)
 
-for stage in test-nopty.sh test-sanitizers.sh test-fuzz.sh test-e2e.sh; do
+for stage in test-package.sh test-nopty.sh test-sanitizers.sh test-fuzz.sh test-e2e.sh; do
   if [ -x "$root/scripts/$stage" ]; then
     echo "== $stage"
     "$root/scripts/$stage"
