@@ -48,7 +48,9 @@ Options:
   --line SPEED[N|O|E]    the speed and parity to try first (parity N when left out)
   --timeout MS           margin added to the bytes' time on the wire when waiting for a
                          reply (default 100; 500 is about as patient as the window)
-  --json                 one JSON object per port and line (read, detect and ports only)
+  --json                 one JSON object per port and line (read, detect, write and ports
+                         only); a write lists its fields as "acknowledged",
+                         "unacknowledged" (sent, no "OK") and "not_sent"
   --trace FILE           every byte sent and received, with times and line settings
   --help                 this text
 
@@ -290,8 +292,8 @@ ParseResult parseArguments(const std::vector<std::string>& arguments) {
   }
 
   if (inv.json && inv.command != Command::Read && inv.command != Command::Detect &&
-      inv.command != Command::Ports) {
-    return refuse("--json applies to read, detect and ports only");
+      inv.command != Command::Write && inv.command != Command::Ports) {
+    return refuse("--json applies to read, detect, write and ports only");
   }
   if (inv.command == Command::Ports && (!inv.ports.empty() || inv.line || !inv.tracePath.empty())) {
     return refuse("ports takes no --port, --line or --trace");

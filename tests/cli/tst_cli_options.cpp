@@ -56,6 +56,11 @@ TEST(CliArguments, AcceptedCommandLines) {
          EXPECT_EQ(i.trims, (std::vector<cli::Trim>{cli::Trim::Up, cli::Trim::Down}));
        }},
       {{"--json", "ports"}, [](const cli::Invocation& i) { EXPECT_EQ(i.command, Command::Ports); }},
+      {{"--json", "write", "--channel", "1"},
+       [](const cli::Invocation& i) {
+         EXPECT_EQ(i.command, Command::Write);
+         EXPECT_TRUE(i.json);
+       }},
       {{"--help", "nonsense"}, [](const cli::Invocation& i) { EXPECT_TRUE(i.help); }},
   };
   for (const Case& c : cases) {
@@ -81,8 +86,9 @@ TEST(CliArguments, RefusedCommandLinesSayWhy) {
        "2400, 4800, 9600, 19200 or 38400"},
       {{"--line", "9600X", "read"}, nullptr},
       {{"--timeout", "-1", "read"}, "--timeout -1: expected milliseconds from 0 to 60000"},
-      {{"--json", "write", "--channel", "1"}, "--json applies to read, detect and ports only"},
-      {{"--json", "oas", "on"}, "--json applies to read, detect and ports only"},
+      {{"--json", "oas", "on"}, "--json applies to read, detect, write and ports only"},
+      {{"--json", "broadcast", "power", "low"},
+       "--json applies to read, detect, write and ports only"},
       {{"write"}, nullptr},
       {{"write", "--channel", "17"}, "--channel 17: expected 1 to 16"},
       {{"write", "--power", "max"}, "--power max: expected high, middle or low"},
