@@ -594,17 +594,14 @@ void ModemSession::broadcastTick() {
     const std::string done = "broadcast " + std::string(channel ? "channel " : "power ") + value +
                              " " + std::to_string(broadcastsSent_) + " times";
     if (!channel) return finish(kDone, done);
-    // As the window does when a channel broadcast stops: find the modem, set its channel.
+    // As the window does when a channel broadcast stops: one probe at the line in use,
+    // then the local channel whether or not the probe was answered, since the remote
+    // modems have already changed channel.
     discardInput();
     setProgress("probing " + lineText(line_));
     if (!send(protocol::kProbeCommand)) return;
     exchange(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
-             [this, value, done](std::optional<Reply> reply) {
-               if (!reply)
-                 return finish(kStoppedAnswering, done + "; then no answer at " + lineText(line_));
-               runSetting(*protocol::channelCommand(value), "setting the local channel",
-                          done + "; local channel set to " + value, nullptr);
-             });
+             [this, value, done](std::optional<Reply>) { setLocalChannel(value, done); });
     return;
   }
   const auto command = channel ? protocol::airChannelCommand(value)
@@ -613,6 +610,21 @@ void ModemSession::broadcastTick() {
   setProgress("broadcasting " + value + " (" + std::to_string(broadcastsSent_) + "/" +
               std::to_string(invocation_.seconds) + ")");
   send(*command);
+}
+
+void ModemSession::setLocalChannel(const std::string& value, const std::string& done) {
+  const std::string command = *protocol::channelCommand(value);
+  setProgress("setting the local channel");
+  discardInput();
+  if (!send(command)) return;
+  exchange(command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
+           [this, value, done](std::optional<Reply> reply) {
+             if (!reply)
+               return finish(kStoppedAnswering, done + "; local channel sent, not acknowledged");
+             if (reply->kind == ReplyKind::Not)
+               return finish(kRefused, done + "; the modem refused the local channel (\"NOT\")");
+             finish(kDone, done + "; local channel set to " + value);
+           });
 }
 
 void ModemSession::runTest() {

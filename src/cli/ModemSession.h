@@ -121,6 +121,7 @@ class ModemSession {
                   std::function<void()> then);
   void runBroadcast();
   void broadcastTick();
+  void setLocalChannel(const std::string& value, const std::string& done);
   void runTest();
   void trimStep(std::size_t next);
 

@@ -146,3 +146,41 @@ TEST_F(CliOutcome, WriteJsonListsEachFieldByItsState) {
     EXPECT_EQ(cli::resultJson(cli::Command::Write, r.only()), c.json);
   }
 }
+
+TEST_F(CliOutcome, AChannelBroadcastSendsTheLocalChannelWhetherOrNotItsProbeIsAnswered) {
+  struct Case {
+    const char* name;
+    std::set<std::string> silentAfterBroadcast;  // commands the modem stops answering
+    int status;
+    const char* message;
+    int channelAfter;  // the modem sets only what it acknowledges
+  };
+  const Case cases[] = {
+      {"probe answered", {}, kDone, "broadcast channel 4 2 times; local channel set to 4", 4},
+      {"probe unanswered, local channel acknowledged",
+       {"%^CTS"},
+       kDone,
+       "broadcast channel 4 2 times; local channel set to 4",
+       4},
+      {"probe and local channel unanswered",
+       {"%^CTS", "XD:"},
+       cli::kStoppedAnswering,
+       "broadcast channel 4 2 times; local channel sent, not acknowledged",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    modems.clear();
+    sim::ModemEngine& modem = addModem();
+    router.beforeWrite = [&](int, const std::string& bytes) {
+      if (bytes != "YCXD:4\r\n" || c.silentAfterBroadcast.empty()) return;
+      modem.setFault(Fault::NoAnswer, true);
+      modem.setFaultCommands(c.silentAfterBroadcast);
+    };
+    const Run r = run({"broadcast", "channel", "4", "--seconds", "2"});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.only().message, c.message);
+    EXPECT_EQ(heard(), (Lines{kProbe, "YCXD:4\r\n", "YCXD:4\r\n", kProbe, "XD:4\r\n"}));
+    EXPECT_EQ(modem.settings().channel, c.channelAfter);
+  }
+}
