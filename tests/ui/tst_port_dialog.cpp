@@ -190,6 +190,8 @@ TEST_F(PortDialogTest, OpenPassesTheChosenFramingAndShowsItInPanel1) {
   } cases[] = {
       {"9600", "EVEN(偶校验)", "7", "1", "1", 12, 2, 0, 24, "9600,EVEN(偶校验)7,1"},
       {"1200", "ODD(奇校验)", "5", "1", "2", 7, 0, 4, 8, "1200,ODD(奇校验)5,1"},
+      // No parity item selected: the port keeps the parity code it held, odd here.
+      {"4800", "", "8", "1", "1", 10, 3, 0, 8, "4800,8,1"},
       {"38400", "NONE(无校验)", "6", "2", "2", 14, 1, 4, 0, "38400,NONE(无校验)6,2"},
       {"19200", "NONE(无校验)", "8", "2", "1", 13, 3, 0, 0, "19200,NONE(无校验)8,2"},
   };
@@ -199,7 +201,10 @@ TEST_F(PortDialogTest, OpenPassesTheChosenFramingAndShowsItInPanel1) {
     dialog->onCloseClicked();
     serial.log.clear();
     pick(dialog->speedList, c.speed);
-    pick(dialog->parityList, c.parity);
+    if (*c.parity)
+      pick(dialog->parityList, c.parity);
+    else
+      dialog->parityList->setCurrentIndex(-1);
     pick(dialog->dataBitsList, c.dataBits);
     pick(dialog->startBitsList, c.startBits);
     pick(dialog->stopBitsList, c.stopBits);
