@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "protocol/Commands.h"
+#include "protocol/ValueTables.h"
 
 namespace cli {
 
@@ -95,30 +96,19 @@ std::optional<LineSpec> parseLine(const std::string& text) {
 }
 
 std::optional<int> powerItemNamed(const std::string& name) {
-  const std::string n = upper(name);
-  if (n == "HIGH") return 0;
-  if (n == "MIDDLE") return 1;
-  if (n == "LOW") return 2;
-  return std::nullopt;
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return protocol::powerItemForName(lower);
 }
 
 std::string powerName(int item) {
-  switch (item) {
-    case 0:
-      return "high";
-    case 1:
-      return "middle";
-    case 2:
-      return "low";
-  }
-  return "?";
+  if (item < 0 || item >= protocol::kPowerCount) return "?";
+  return protocol::kPowers[item].name;
 }
 
 std::optional<int> powerItemForCode(int digit) {
-  for (int item = 0; item < 3; ++item) {
-    if (protocol::powerCode(item) == '0' + digit) return item;
-  }
-  return std::nullopt;
+  if (digit < 0 || digit > 9) return std::nullopt;
+  return protocol::powerItemForCode(static_cast<char>('0' + digit));
 }
 
 std::optional<std::string> airRateNamed(const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include "protocol/Commands.h"
 #include "protocol/ProbeTable.h"
+#include "protocol/ValueTables.h"
 #include "serial/SerialLibrary.h"
 
 namespace cli {
@@ -13,8 +14,6 @@ using protocol::ReplyKind;
 
 namespace {
 
-constexpr int kSpeeds[] = {1200, 2400, 4800, 9600, 19200, 38400};
-constexpr char kParityLetters[] = {'E', 'O', 'N'};  // the probe table's parity items
 // Longest replies to the reads: "XD:16[494.30MHz]\r\n", "GL:8\r\n", "KZ:100K\r\n",
 // "CK:38400E\r\n"; and to a setting, "NOT\r\n".
 constexpr int kChannelReplyBytes = 18;
@@ -28,16 +27,16 @@ constexpr int kBroadcastPeriodMs = 1000;
 constexpr int kNewSerialAttempts = 3;
 
 std::optional<protocol::Probe> probeFor(const LineSpec& line) {
-  const auto speed = std::find(std::begin(kSpeeds), std::end(kSpeeds), line.speed);
-  const auto parity = std::find(std::begin(kParityLetters), std::end(kParityLetters), line.parity);
-  if (speed == std::end(kSpeeds) || parity == std::end(kParityLetters)) return std::nullopt;
-  const auto index = protocol::probeIndexFor(static_cast<int>(speed - std::begin(kSpeeds)),
-                                             static_cast<int>(parity - std::begin(kParityLetters)));
+  const auto speed = protocol::serialSpeedItemForBaud(line.speed);
+  const auto parity = protocol::parityItemForLetter(line.parity);
+  if (!speed || !parity) return std::nullopt;
+  const auto index = protocol::probeIndexFor(*speed, *parity);
   return index ? protocol::probeByIndex(*index) : std::nullopt;
 }
 
 LineSpec lineOf(const protocol::Probe& probe) {
-  return LineSpec{kSpeeds[probe.speedItem], kParityLetters[probe.parityItem]};
+  return LineSpec{protocol::kSerialSpeeds[probe.speedItem].baud,
+                  protocol::kParities[probe.parityItem].letter};
 }
 
 std::string lineText(const LineSpec& line) {
@@ -75,7 +74,7 @@ std::optional<ReadValues> valueOf(const Reply& reply) {
       return value;
     case ReplyKind::Serial:
       if (!protocol::isSerialSpeedText(reply.value) || !reply.parityLetter ||
-          std::string("NOE").find(*reply.parityLetter) == std::string::npos)
+          !protocol::parityItemForLetter(*reply.parityLetter))
         return std::nullopt;
       value.serial = LineSpec{std::stoi(reply.value), *reply.parityLetter};
       return value;
