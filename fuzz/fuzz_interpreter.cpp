@@ -95,7 +95,6 @@ struct World {
   Platform platform{timers, boxes, shell, dialogs};
   AcceptingSerial serial;
   std::unique_ptr<MainWindow> window;
-  std::unique_ptr<PortDialog> dialog;
 };
 
 World* world = nullptr;
@@ -142,9 +141,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   sio_set_backend(&world->serial);
   lineSettings::reset();
   world->window = std::make_unique<MainWindow>(world->platform);
-  world->dialog = std::make_unique<PortDialog>(world->platform, *world->window);
-  world->window->setPortDialog(world->dialog.get());
-  world->dialog->openDefaultPort();
+  world->window->portDialog().openDefaultPort();
   world->window->show();
   return 0;
 }
@@ -152,7 +149,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   MainWindow& window = *world->window;
-  resetWindow(window, *world->dialog);
+  resetWindow(window, window.portDialog());
 
   constexpr int kActionCount = sizeof(kActions) / sizeof(kActions[0]);
   const QString* action = kActions[data[0] % kActionCount];

@@ -86,11 +86,10 @@ int main(int argc, char** argv) {
 
   int result = 0;
   {
-    MainWindow window(platform);
+    MainWindow window(platform, &ports);
     if (options.testPanel) window.showTestPanel();
-    PortDialog portDialog(platform, window, &ports);
-    window.setPortDialog(&portDialog);
-    portDialog.openDefaultPort();
+    // Boxes of the start-up Open come before the window shows.
+    window.portDialog().openDefaultPort();
     app.setQuitOnLastWindowClosed(true);
     window.show();
     result = app.exec();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "protocol/Commands.h"
+#include "protocol/ValueTables.h"
 
 namespace cli {
 
@@ -49,7 +50,9 @@ Options:
   --line SPEED[N|O|E]    the speed and parity to try first (parity N when left out)
   --timeout MS           margin added to the bytes' time on the wire when waiting for a
                          reply (default 100; 500 is about as patient as the window)
-  --json                 one JSON object per port and line (read, detect and ports only)
+  --json                 one JSON object per port and line (read, detect, write and ports
+                         only); a write lists its fields as "acknowledged",
+                         "unacknowledged" (sent, no "OK") and "not_sent"
   --trace FILE           every byte sent and received, with times and line settings
   --help                 this text
   --version              the version
@@ -100,30 +103,19 @@ std::optional<LineSpec> parseLine(const std::string& text) {
 }
 
 std::optional<int> powerItemNamed(const std::string& name) {
-  const std::string n = upper(name);
-  if (n == "HIGH") return 0;
-  if (n == "MIDDLE") return 1;
-  if (n == "LOW") return 2;
-  return std::nullopt;
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return protocol::powerItemForName(lower);
 }
 
 std::string powerName(int item) {
-  switch (item) {
-    case 0:
-      return "high";
-    case 1:
-      return "middle";
-    case 2:
-      return "low";
-  }
-  return "?";
+  if (item < 0 || item >= protocol::kPowerCount) return "?";
+  return protocol::kPowers[item].name;
 }
 
 std::optional<int> powerItemForCode(int digit) {
-  for (int item = 0; item < 3; ++item) {
-    if (protocol::powerCode(item) == '0' + digit) return item;
-  }
-  return std::nullopt;
+  if (digit < 0 || digit > 9) return std::nullopt;
+  return protocol::powerItemForCode(static_cast<char>('0' + digit));
 }
 
 std::optional<std::string> airRateNamed(const std::string& text) {
@@ -301,8 +293,8 @@ ParseResult parseArguments(const std::vector<std::string>& arguments) {
   }
 
   if (inv.json && inv.command != Command::Read && inv.command != Command::Detect &&
-      inv.command != Command::Ports) {
-    return refuse("--json applies to read, detect and ports only");
+      inv.command != Command::Write && inv.command != Command::Ports) {
+    return refuse("--json applies to read, detect, write and ports only");
   }
   if (inv.command == Command::Ports && (!inv.ports.empty() || inv.line || !inv.tracePath.empty())) {
     return refuse("ports takes no --port, --line or --trace");

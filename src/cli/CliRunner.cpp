@@ -1,5 +1,6 @@
 #include "cli/CliRunner.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -101,6 +102,24 @@ QJsonValue orNull(const std::optional<std::string>& value) {
   return value ? QJsonValue(QString::fromStdString(*value)) : QJsonValue();
 }
 
+// One value as compact JSON, with a space after each comma of a list.
+std::string jsonText(const QJsonValue& value) {
+  if (value.isArray()) {
+    std::string out = "[";
+    for (const QJsonValue& item : value.toArray())
+      out += (out.size() > 1 ? ", " : "") + jsonText(item);
+    return out + "]";
+  }
+  const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+  return text.mid(1, text.size() - 2).toStdString();
+}
+
+QJsonArray fieldList(const std::vector<std::string>& fields) {
+  QJsonArray list;
+  for (const std::string& field : fields) list.append(QString::fromStdString(field));
+  return list;
+}
+
 std::string shown(const std::optional<std::string>& value) {
   return value ? *value : "?";
 }
@@ -127,7 +146,12 @@ std::string resultText(Command command, const PortResult& result) {
 std::string resultJson(Command command, const PortResult& result) {
   QJsonObject object;
   object.insert("port", QString::fromStdString(result.port));
-  if (command == Command::Detect) {
+  if (command == Command::Write) {
+    const SettingStates& settings = result.settings;
+    object.insert("acknowledged", fieldList(settings.fields(SettingState::Acknowledged)));
+    object.insert("unacknowledged", fieldList(settings.fields(SettingState::Unacknowledged)));
+    object.insert("not_sent", fieldList(settings.fields(SettingState::NotSent)));
+  } else if (command == Command::Detect) {
     object.insert("serial_speed",
                   result.foundAt ? QJsonValue(result.foundAt->speed) : QJsonValue());
     object.insert("parity", result.foundAt ? QJsonValue(QString(QChar(result.foundAt->parity)))
@@ -146,15 +170,13 @@ std::string resultJson(Command command, const PortResult& result) {
   if (result.status != kDone) object.insert("error", QString::fromStdString(result.message));
   // QJsonObject sorts its keys; the documented order is kept by writing them in turn.
   std::string out = "{";
-  const char* order[] = {"port",         "channel", "frequency", "power", "air_rate",
-                         "serial_speed", "parity",  "status",    "error"};
+  const char* order[] = {"port",           "channel",      "frequency", "power",
+                         "air_rate",       "serial_speed", "parity",    "acknowledged",
+                         "unacknowledged", "not_sent",     "status",    "error"};
   for (const char* key : order) {
     if (!object.contains(key)) continue;
-    QJsonObject one{{key, object.value(key)}};
-    QByteArray text = QJsonDocument(one).toJson(QJsonDocument::Compact);
-    text = text.mid(1, text.size() - 2);
-    text.replace("\":", "\": ");
-    out += (out.size() > 1 ? ", " : "") + text.toStdString();
+    out += (out.size() > 1 ? ", " : "") + jsonText(QString::fromLatin1(key)) + ": " +
+           jsonText(object.value(key));
   }
   return out + "}";
 }

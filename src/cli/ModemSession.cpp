@@ -4,6 +4,7 @@
 
 #include "protocol/Commands.h"
 #include "protocol/ProbeTable.h"
+#include "protocol/ValueTables.h"
 #include "serial/SerialLibrary.h"
 
 namespace cli {
@@ -13,8 +14,6 @@ using protocol::ReplyKind;
 
 namespace {
 
-constexpr int kSpeeds[] = {1200, 2400, 4800, 9600, 19200, 38400};
-constexpr char kParityLetters[] = {'E', 'O', 'N'};  // the probe table's parity items
 // Longest replies to the reads: "XD:16[494.30MHz]\r\n", "GL:8\r\n", "KZ:100K\r\n",
 // "CK:38400E\r\n"; and to a setting, "NOT\r\n".
 constexpr int kChannelReplyBytes = 18;
@@ -28,16 +27,16 @@ constexpr int kBroadcastPeriodMs = 1000;
 constexpr int kNewSerialAttempts = 3;
 
 std::optional<protocol::Probe> probeFor(const LineSpec& line) {
-  const auto speed = std::find(std::begin(kSpeeds), std::end(kSpeeds), line.speed);
-  const auto parity = std::find(std::begin(kParityLetters), std::end(kParityLetters), line.parity);
-  if (speed == std::end(kSpeeds) || parity == std::end(kParityLetters)) return std::nullopt;
-  const auto index = protocol::probeIndexFor(static_cast<int>(speed - std::begin(kSpeeds)),
-                                             static_cast<int>(parity - std::begin(kParityLetters)));
+  const auto speed = protocol::serialSpeedItemForBaud(line.speed);
+  const auto parity = protocol::parityItemForLetter(line.parity);
+  if (!speed || !parity) return std::nullopt;
+  const auto index = protocol::probeIndexFor(*speed, *parity);
   return index ? protocol::probeByIndex(*index) : std::nullopt;
 }
 
 LineSpec lineOf(const protocol::Probe& probe) {
-  return LineSpec{kSpeeds[probe.speedItem], kParityLetters[probe.parityItem]};
+  return LineSpec{protocol::kSerialSpeeds[probe.speedItem].baud,
+                  protocol::kParities[probe.parityItem].letter};
 }
 
 std::string lineText(const LineSpec& line) {
@@ -45,9 +44,7 @@ std::string lineText(const LineSpec& line) {
 }
 
 std::string joined(const std::vector<std::string>& items) {
-  std::string out;
-  for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
-  return out.empty() ? "none" : out;
+  return joinedOrNone(items);
 }
 
 std::string withoutBrackets(const std::string& text) {
@@ -57,30 +54,49 @@ std::string withoutBrackets(const std::string& text) {
   return text;
 }
 
-// The field of a read reply, when its value is one the window's lists hold.
-void takeValue(const Reply& reply, ReadValues* into) {
+// The field of a read reply alone, when its value is one the window's lists hold.
+std::optional<ReadValues> valueOf(const Reply& reply) {
+  ReadValues value;
   switch (reply.kind) {
     case ReplyKind::Channel:
-      if (protocol::isChannelText(reply.value)) {
-        into->channel = std::stoi(reply.value);
-        into->frequency = withoutBrackets(reply.frequency);
-      }
-      break;
+      if (!protocol::isChannelText(reply.value)) return std::nullopt;
+      value.channel = std::stoi(reply.value);
+      value.frequency = withoutBrackets(reply.frequency);
+      return value;
     case ReplyKind::Power:
-      if (reply.powerDigit) into->powerItem = powerItemForCode(*reply.powerDigit);
-      break;
+      if (!reply.powerDigit) return std::nullopt;
+      value.powerItem = powerItemForCode(*reply.powerDigit);
+      if (!value.powerItem) return std::nullopt;
+      return value;
     case ReplyKind::AirRate:
-      into->airRate = airRateNamed(reply.value);
-      break;
+      value.airRate = airRateNamed(reply.value);
+      if (!value.airRate) return std::nullopt;
+      return value;
     case ReplyKind::Serial:
-      if (protocol::isSerialSpeedText(reply.value) && reply.parityLetter &&
-          std::string("NOE").find(*reply.parityLetter) != std::string::npos) {
-        into->serial = LineSpec{std::stoi(reply.value), *reply.parityLetter};
-      }
-      break;
+      if (!protocol::isSerialSpeedText(reply.value) || !reply.parityLetter ||
+          !protocol::parityItemForLetter(*reply.parityLetter))
+        return std::nullopt;
+      value.serial = LineSpec{std::stoi(reply.value), *reply.parityLetter};
+      return value;
     default:
-      break;
+      return std::nullopt;
   }
+}
+
+bool isReadReply(ReplyKind kind) {
+  return kind == ReplyKind::Channel || kind == ReplyKind::Power || kind == ReplyKind::AirRate ||
+         kind == ReplyKind::Serial;
+}
+
+// Copies the field that from holds; onlyIntoEmpty leaves a field that already has a value.
+void fill(const ReadValues& from, ReadValues* into, bool onlyIntoEmpty) {
+  if (from.channel && !(onlyIntoEmpty && into->channel)) {
+    into->channel = from.channel;
+    into->frequency = from.frequency;
+  }
+  if (from.powerItem && !(onlyIntoEmpty && into->powerItem)) into->powerItem = from.powerItem;
+  if (from.airRate && !(onlyIntoEmpty && into->airRate)) into->airRate = from.airRate;
+  if (from.serial && !(onlyIntoEmpty && into->serial)) into->serial = from.serial;
 }
 
 struct ReadStep {
@@ -139,6 +155,7 @@ ModemSession::ModemSession(TimerFactory& timers, int sioPort, std::string portNa
   deadlineTimer_->setOnTick([this] { deadlinePassed(); });
   paceTimer_->setInterval(kBroadcastPeriodMs);
   paceTimer_->setOnTick([this] { broadcastTick(); });
+  if (invocation_.command == Command::Write) planWrite();
 }
 
 void ModemSession::finishAfterSending(const std::string& command, int status, std::string message) {
@@ -179,10 +196,8 @@ void ModemSession::finish(int status, std::string message) {
 void ModemSession::lost() {
   std::string message = modemFound_ ? "the port failed during the operation (device unplugged?)"
                                     : "the port failed (device unplugged?)";
-  if (invocation_.command == Command::Write && modemFound_) {
-    message +=
-        "; written: " + joined(result_.written) + "; not written: " + joined(result_.notWritten);
-  }
+  if (invocation_.command == Command::Write && modemFound_)
+    message += "; " + result_.settings.summary();
   finish(modemFound_ ? kStoppedAnswering : kPortUnavailable, message);
 }
 
@@ -269,10 +284,14 @@ void ModemSession::poll() {
     const Reply reply = protocol::nextReply(line);
     const bool whole = !reply.rest.has_value();  // the reply is the entire line
     if (!whole) continue;
+    const std::optional<ReadValues> value = valueOf(reply);
     const bool isAwaited =
-        handler_ && std::find(awaited_.begin(), awaited_.end(), reply.kind) != awaited_.end();
+        handler_ && std::find(awaited_.begin(), awaited_.end(), reply.kind) != awaited_.end() &&
+        (value || !isReadReply(reply.kind));
     if (!isAwaited) {
-      if (lateReadsInto_) takeValue(reply, lateReadsInto_);
+      if (lateReadsInto_ && value &&
+          std::find(lateKinds_.begin(), lateKinds_.end(), reply.kind) != lateKinds_.end())
+        fill(*value, lateReadsInto_, true);
       continue;
     }
     auto handler = std::move(handler_);
@@ -390,17 +409,21 @@ void ModemSession::readFields(std::vector<std::string> names, std::size_t next, 
   if (answered(names[next], *into))
     return readFields(std::move(names), next + 1, into, std::move(done));
   setProgress(std::string("reading ") + step.name);
+  if (std::find(lateKinds_.begin(), lateKinds_.end(), step.kind) == lateKinds_.end())
+    lateKinds_.push_back(step.kind);
   if (!send(*step.command)) return;
   exchange(*step.command, {step.kind}, step.replyBytes,
            [this, names = std::move(names), next, into,
             done = std::move(done)](std::optional<Reply> reply) mutable {
-             if (reply) takeValue(*reply, into);
+             if (reply) fill(*valueOf(*reply), into, false);
              readFields(std::move(names), next + 1, into, std::move(done));
            });
 }
 
 void ModemSession::runRead() {
   const std::vector<std::string> names = {"channel", "power", "air rate", "serial"};
+  // Any read reply tells its field, so a late one may fill an empty field from the start.
+  lateKinds_ = {ReplyKind::Channel, ReplyKind::Power, ReplyKind::AirRate, ReplyKind::Serial};
   discardInput();
   readFields(names, 0, &result_.values, [this, names] {
     lateReadsInto_ = nullptr;
@@ -413,27 +436,31 @@ void ModemSession::runRead() {
   });
 }
 
-void ModemSession::runWrite() {
+void ModemSession::planWrite() {
   writeOrder_.clear();
   if (fields_.channel) writeOrder_.push_back("channel");
   if (fields_.powerItem) writeOrder_.push_back("power");
   if (fields_.airRate) writeOrder_.push_back("air rate");
   if (fields_.serial) writeOrder_.push_back("serial");
-  writeLabels_.clear();
   for (const auto& name : writeOrder_) {
     std::string value = name == "channel"    ? std::to_string(*fields_.channel)
                         : name == "power"    ? powerName(*fields_.powerItem)
                         : name == "air rate" ? *fields_.airRate
                                              : lineText(*fields_.serial);
-    writeLabels_.push_back(name + " " + value);
+    result_.settings.add(name == "air rate" ? "air_rate" : name, name + " " + value);
   }
-  result_.notWritten = writeLabels_;
+}
+
+void ModemSession::runWrite() {
   writeStep(0);
 }
 
 void ModemSession::writeStep(std::size_t next) {
+  const auto acknowledged = [this] {
+    return "written: " + joined(result_.settings.labels(SettingState::Acknowledged));
+  };
   if (next >= writeOrder_.size()) {
-    if (!invocation_.verify) return finish(kDone, "written: " + joined(result_.written));
+    if (!invocation_.verify) return finish(kDone, acknowledged());
     return verify();
   }
   const std::string& name = writeOrder_[next];
@@ -454,21 +481,20 @@ void ModemSession::writeStep(std::size_t next) {
         protocol::serialCommand(std::to_string(fields_.serial->speed), fields_.serial->parity);
   }
   const auto stopped = [this](int status, const std::string& why) {
-    finish(status, why + "; written: " + joined(result_.written) +
-                       "; not written: " + joined(result_.notWritten));
+    finish(status, why + "; " + result_.settings.summary());
   };
   if (!command) return stopped(kBadUsage, "no command for " + name + " " + value);
   setProgress("writing " + name);
   discardInput();
   if (!send(*command)) return;
+  result_.settings.set(next, SettingState::Unacknowledged);
   exchange(*command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
            [this, next, name, value, stopped, command](std::optional<Reply> reply) {
              if (!reply) return stopped(kStoppedAnswering, "no answer to the " + name + " setting");
              if (reply->kind == ReplyKind::Not) {
                return stopped(kRefused, "the modem refused " + name + " " + value + " (\"NOT\")");
              }
-             result_.written.push_back(writeLabels_[next]);
-             result_.notWritten.erase(result_.notWritten.begin());
+             result_.settings.set(next, SettingState::Acknowledged);
              if (name == "serial") {
                // The modem switches once its acknowledgement is out; follow it there.
                if (!applyLine(*fields_.serial)) return lost();
@@ -483,7 +509,8 @@ void ModemSession::confirmNewSerial(int attemptsLeft) {
   if (attemptsLeft == 0) {
     return finish(kStoppedAnswering,
                   "the modem acknowledged serial " + lineText(line_) +
-                      " but does not answer there; written: " + joined(result_.written));
+                      " but does not answer there; written: " +
+                      joined(result_.settings.labels(SettingState::Acknowledged)));
   }
   discardInput();
   setProgress("finding the modem at " + lineText(line_));
@@ -497,6 +524,9 @@ void ModemSession::confirmNewSerial(int attemptsLeft) {
 }
 
 void ModemSession::verify() {
+  // The modem holds the old values until it acknowledged the new ones, so only replies
+  // after a field's own query speak for it.
+  lateKinds_.clear();
   discardInput();
   readFields(writeOrder_, 0, &result_.values, [this] {
     lateReadsInto_ = nullptr;
@@ -518,7 +548,8 @@ void ModemSession::verify() {
                             lineText(*fields_.serial));
       }
     }
-    const std::string written = "written: " + joined(result_.written);
+    const std::string written =
+        "written: " + joined(result_.settings.labels(SettingState::Acknowledged));
     if (!differing.empty()) {
       return finish(kVerifyMismatch, "read-back differs: " + joined(differing) + "; " + written);
     }
@@ -562,17 +593,14 @@ void ModemSession::broadcastTick() {
     const std::string done = "broadcast " + std::string(channel ? "channel " : "power ") + value +
                              " " + std::to_string(broadcastsSent_) + " times";
     if (!channel) return finish(kDone, done);
-    // As the window does when a channel broadcast stops: find the modem, set its channel.
+    // As the window does when a channel broadcast stops: one probe at the line in use,
+    // then the local channel whether or not the probe was answered, since the remote
+    // modems have already changed channel.
     discardInput();
     setProgress("probing " + lineText(line_));
     if (!send(protocol::kProbeCommand)) return;
     exchange(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
-             [this, value, done](std::optional<Reply> reply) {
-               if (!reply)
-                 return finish(kStoppedAnswering, done + "; then no answer at " + lineText(line_));
-               runSetting(*protocol::channelCommand(value), "setting the local channel",
-                          done + "; local channel set to " + value, nullptr);
-             });
+             [this, value, done](std::optional<Reply>) { setLocalChannel(value, done); });
     return;
   }
   const auto command = channel ? protocol::airChannelCommand(value)
@@ -581,6 +609,21 @@ void ModemSession::broadcastTick() {
   setProgress("broadcasting " + value + " (" + std::to_string(broadcastsSent_) + "/" +
               std::to_string(invocation_.seconds) + ")");
   send(*command);
+}
+
+void ModemSession::setLocalChannel(const std::string& value, const std::string& done) {
+  const std::string command = *protocol::channelCommand(value);
+  setProgress("setting the local channel");
+  discardInput();
+  if (!send(command)) return;
+  exchange(command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
+           [this, value, done](std::optional<Reply> reply) {
+             if (!reply)
+               return finish(kStoppedAnswering, done + "; local channel sent, not acknowledged");
+             if (reply->kind == ReplyKind::Not)
+               return finish(kRefused, done + "; the modem refused the local channel (\"NOT\")");
+             finish(kDone, done + "; local channel set to " + value);
+           });
 }
 
 void ModemSession::runTest() {

@@ -9,8 +9,11 @@
 //   and longest reply, 10 or 11 bits a byte) plus the invocation's margin; a reply
 //   counts only as a whole line ending CR LF whose leading characters make it the reply
 //   awaited, so noise, partial lines and echoes at a wrong speed never do. During a read,
-//   a read reply that comes after its own wait (a modem slower than the margin) still
-//   fills its field, as the reply says which field it is.
+//   a read reply that comes outside its own wait (a modem slower than the margin) may
+//   still fill its field while that is empty, as the reply says which field it is; it
+//   never changes or erases a value, and in a write's read-back only replies after the
+//   field's query count. A read reply whose value is outside the protocol fills nothing
+//   and is no answer.
 //   start() opens the port (status 2 with the reason from openFailureReason when it
 //   cannot), finds the modem (the --line probe first, then the window's order onward; 3
 //   when nothing answers), runs the command and closes the port. A detection reply to any
@@ -18,7 +21,8 @@
 //   settings: the modem is taken as found only when it answers a probe again, at the
 //   settings of that probe or else of the one before. finished() turns true
 //   once, then onFinished runs; result() holds the port's status and findings. A port
-//   that fails under the session (unplugged) ends it with status 6 at once.
+//   that fails under the session (unplugged) ends it with status 6 at once. A write
+//   reports each setting as acknowledged, sent but not acknowledged, or not sent.
 //   The commands sent are the window's, composed by the protocol functions.
 
 #include <functional>
@@ -28,6 +32,7 @@
 #include <vector>
 
 #include "cli/CliOptions.h"
+#include "cli/SettingStates.h"
 #include "platform/Timer.h"
 #include "protocol/Replies.h"
 
@@ -56,9 +61,8 @@ struct PortResult {
   int status = kDone;
   std::string message;  // what went wrong, or a note on success
   std::optional<LineSpec> foundAt;
-  ReadValues values;  // read, or the read-back of a write
-  std::vector<std::string> written;
-  std::vector<std::string> notWritten;
+  ReadValues values;       // read, or the read-back of a write
+  SettingStates settings;  // a write's settings in sending order, and where each stands
 };
 
 // Milliseconds that bytes take on the wire at a line's speed and parity, rounded up.
@@ -108,6 +112,7 @@ class ModemSession {
   void readFields(std::vector<std::string> names, std::size_t next, ReadValues* into,
                   std::function<void()> done);
   void runRead();
+  void planWrite();
   void runWrite();
   void writeStep(std::size_t next);
   void confirmNewSerial(int attemptsLeft);
@@ -116,6 +121,7 @@ class ModemSession {
                   std::function<void()> then);
   void runBroadcast();
   void broadcastTick();
+  void setLocalChannel(const std::string& value, const std::string& done);
   void runTest();
   void trimStep(std::size_t next);
 
@@ -136,10 +142,10 @@ class ModemSession {
   std::vector<protocol::ReplyKind> awaited_;
   ReplyHandler handler_;
   // Takes the read replies that arrive while another is awaited (a late answer still holds
-  // the modem's value); none outside reads.
+  // the modem's value) into empty fields of the kinds in lateKinds_; none outside reads.
   ReadValues* lateReadsInto_ = nullptr;
+  std::vector<protocol::ReplyKind> lateKinds_;
   std::vector<std::string> writeOrder_;
-  std::vector<std::string> writeLabels_;  // "channel 5", "power high", ... in write order
   int broadcastsSent_ = 0;
   PortResult result_;
   std::string progress_;

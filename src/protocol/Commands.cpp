@@ -1,6 +1,6 @@
 #include "protocol/Commands.h"
 
-#include <array>
+#include "protocol/ValueTables.h"
 
 namespace protocol {
 
@@ -21,14 +21,6 @@ namespace {
 
 const char* const kLineEnd = "\r\n";
 
-template <std::size_t N>
-bool isOneOf(const std::string& text, const std::array<const char*, N>& values) {
-  for (const char* value : values) {
-    if (text == value) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool isChannelText(const std::string& text) {
@@ -39,14 +31,11 @@ bool isChannelText(const std::string& text) {
 }
 
 bool isAirRateText(const std::string& text) {
-  static const std::array<const char*, 6> kRates = {"2400", "4800", "10K", "20K", "50K", "100K"};
-  return isOneOf(text, kRates);
+  return airRateItemForText(text).has_value();
 }
 
 bool isSerialSpeedText(const std::string& text) {
-  static const std::array<const char*, 6> kSpeeds = {"1200", "2400",  "4800",
-                                                     "9600", "19200", "38400"};
-  return isOneOf(text, kSpeeds);
+  return serialSpeedItemForText(text).has_value();
 }
 
 std::optional<std::string> channelCommand(const std::string& channelText) {
@@ -65,21 +54,12 @@ std::optional<std::string> airRateCommand(const std::string& rateText) {
 }
 
 std::optional<char> parityLetter(int selectedIndex, const std::string& displayedText) {
-  switch (selectedIndex) {
-    case 0:
-      return 'E';
-    case 1:
-      return 'O';
-    case 2:
-      return 'N';
-    case -1:
-      if (displayedText == "偶校验") return 'E';
-      if (displayedText == "奇校验") return 'O';
-      if (displayedText == "无校验") return 'N';
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
+  if (selectedIndex >= 0 && selectedIndex < kParityCount) return kParities[selectedIndex].letter;
+  if (selectedIndex != -1) return std::nullopt;
+  if (displayedText == "偶校验") return 'E';
+  if (displayedText == "奇校验") return 'O';
+  if (displayedText == "无校验") return 'N';
+  return std::nullopt;
 }
 
 std::optional<std::string> serialCommand(const std::string& speedText, std::optional<char> letter) {
@@ -88,16 +68,8 @@ std::optional<std::string> serialCommand(const std::string& speedText, std::opti
 }
 
 std::optional<char> powerCode(int itemIndex) {
-  switch (itemIndex) {
-    case 0:
-      return '8';
-    case 1:
-      return '5';
-    case 2:
-      return '1';
-    default:
-      return std::nullopt;
-  }
+  if (itemIndex < 0 || itemIndex >= kPowerCount) return std::nullopt;
+  return kPowers[itemIndex].code;
 }
 
 std::optional<std::string> powerCommand(int itemIndex) {

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <functional>
 
+#include "protocol/ValueTables.h"
 #include "serial/LineSettings.h"
 #include "serial/PortDiagnosis.h"
 #include "serial/SerialLibrary.h"
@@ -15,6 +16,7 @@
 #include "serial/SerialPorts.h"
 #include "ui/Controls.h"
 #include "ui/StatusBar.h"
+#include "ui/ValueItems.h"
 #include "ui/main_window/MainWindow.h"
 
 namespace {
@@ -47,8 +49,8 @@ constexpr int kClientWidth = 279;
 constexpr int kClientHeight = 229;
 constexpr int kPortCount = 12;
 
-const QStringList kSpeedItems = {"1200", "2400", "4800", "9600", "19200", "38400"};
-const int kSpeedCodes[] = {kB1200, kB2400, kB4800, kB9600, kB19200, kB38400};
+const QStringList kSpeedItems = valueItems::serialSpeeds();
+// The items' texts by the item indexes of the parity table; each begins with its letter.
 const QStringList kParityItems = {"EVEN(偶校验)", "ODD(奇校验)", "NONE(无校验)"};
 const QStringList kDataBitsItems = {"8", "7", "5", "6"};
 const QStringList kStartBitsItems = {"1", "2"};
@@ -220,15 +222,14 @@ void PortDialog::onOpenClicked() {
     platform_.boxes.warning(QString::fromUtf8(kSpeedOutOfRange));
     return;
   }
-  lineSettings::speedCode = kSpeedCodes[speedIndex];
+  lineSettings::speedCode = protocol::kSerialSpeeds[speedIndex].code;
 
+  // The parity follows the first letter of the text; space and mark have no item.
   const QString parity = parityList->currentText().left(1);
-  if (parity == QLatin1String("E"))
-    lineSettings::parityCode = kParityEven;
-  else if (parity == QLatin1String("O"))
-    lineSettings::parityCode = kParityOdd;
-  else if (parity == QLatin1String("N"))
-    lineSettings::parityCode = kParityNone;
+  const auto parityItem =
+      parity.size() == 1 ? protocol::parityItemForLetter(parity.at(0).toLatin1()) : std::nullopt;
+  if (parityItem)
+    lineSettings::parityCode = protocol::kParities[*parityItem].code;
   else if (parity == QLatin1String("S"))
     lineSettings::parityCode = kParitySpace;
   else if (parity == QLatin1String("M"))

@@ -18,9 +18,9 @@ class PortDialog : public QDialog {
  public:
   // ports names the device behind each COM number, for the user to see; the dialog lists
   // the devices again when shown and when its COM list opens, and after a failed Open says
-  // why. Without it the dialog names no devices. The dialog opens no port by itself: once
-  // the main window knows it, openDefaultPort() makes the start-up Open, whose boxes run
-  // the window's timers.
+  // why. Without it the dialog names no devices. The main window creates the dialog, which opens
+  // no port by itself: openDefaultPort() makes the start-up Open, whose boxes run the
+  // window's timers.
   PortDialog(Platform& platform, MainWindow& window, SerialPorts* ports = nullptr,
              QWidget* parent = nullptr);
 

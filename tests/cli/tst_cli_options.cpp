@@ -56,6 +56,11 @@ TEST(CliArguments, AcceptedCommandLines) {
          EXPECT_EQ(i.trims, (std::vector<cli::Trim>{cli::Trim::Up, cli::Trim::Down}));
        }},
       {{"--json", "ports"}, [](const cli::Invocation& i) { EXPECT_EQ(i.command, Command::Ports); }},
+      {{"--json", "write", "--channel", "1"},
+       [](const cli::Invocation& i) {
+         EXPECT_EQ(i.command, Command::Write);
+         EXPECT_TRUE(i.json);
+       }},
       {{"--help", "nonsense"}, [](const cli::Invocation& i) { EXPECT_TRUE(i.help); }},
       {{"--version"},
        [](const cli::Invocation& i) {
@@ -63,6 +68,24 @@ TEST(CliArguments, AcceptedCommandLines) {
          EXPECT_FALSE(i.help);
        }},
       {{"read", "--version", "--foo"}, [](const cli::Invocation& i) { EXPECT_TRUE(i.version); }},
+      {{"write", "--channel", "007", "--power", "LOW"},
+       [](const cli::Invocation& i) {
+         EXPECT_EQ(i.write, (WriteFields{7, 2, std::nullopt, std::nullopt}));
+       }},
+      {{"--line", "38400e", "--line", "1200", "read"},
+       [](const cli::Invocation& i) {
+         EXPECT_EQ(i.line, (LineSpec{1200, 'N'}));
+       }},
+      {{"--port", "--json", "read"},
+       [](const cli::Invocation& i) {
+         EXPECT_EQ(i.ports, Args{"--json"}) << "an option's value is taken as it stands";
+         EXPECT_FALSE(i.json);
+       }},
+      {{"--timeout", "0", "--json", "--json", "read"},
+       [](const cli::Invocation& i) {
+         EXPECT_EQ(i.timeoutMs, 0);
+         EXPECT_TRUE(i.json);
+       }},
   };
   for (const Case& c : cases) {
     const auto parsed = parseArguments(c.args);
@@ -96,8 +119,9 @@ TEST(CliArguments, RefusedCommandLinesSayWhy) {
        "2400, 4800, 9600, 19200 or 38400"},
       {{"--line", "9600X", "read"}, nullptr},
       {{"--timeout", "-1", "read"}, "--timeout -1: expected milliseconds from 0 to 60000"},
-      {{"--json", "write", "--channel", "1"}, "--json applies to read, detect and ports only"},
-      {{"--json", "oas", "on"}, "--json applies to read, detect and ports only"},
+      {{"--json", "oas", "on"}, "--json applies to read, detect, write and ports only"},
+      {{"--json", "broadcast", "power", "low"},
+       "--json applies to read, detect, write and ports only"},
       {{"write"}, nullptr},
       {{"write", "--channel", "17"}, "--channel 17: expected 1 to 16"},
       {{"write", "--power", "max"}, "--power max: expected high, middle or low"},
@@ -115,6 +139,25 @@ TEST(CliArguments, RefusedCommandLinesSayWhy) {
       {{"test"}, "test needs tx, rx or exit"},
       {{"detect", "now"}, "detect takes no argument: now"},
       {{"--port", "COM1", "ports"}, "ports takes no --port, --line or --trace"},
+      {{"--timeout", "60001", "read"}, "--timeout 60001: expected milliseconds from 0 to 60000"},
+      {{"--timeout", "1e3", "read"}, "--timeout 1e3: expected milliseconds from 0 to 60000"},
+      {{"write", "--channel", "+5"}, "--channel +5: expected 1 to 16"},
+      {{"write", "--channel", ""}, "--channel : expected 1 to 16"},
+      {{"broadcast", "channel", "3", "--seconds", "9999999999"},
+       "--seconds 9999999999: expected 1 to 3600"},
+      {{"--line", "", "read"},
+       "--line : expected SPEED[N|O|E] with a speed of 1200, 2400, 4800, 9600, 19200 or 38400"},
+      {{"--line", "9600n ", "read"}, nullptr},
+      {{"--port", "", "read"}, "--port needs a device"},
+      {{"READ"}, "unknown command READ"},
+      {{"-x", "read"}, "unknown option -x"},
+      {{"read", "--"}, "unknown option --"},
+      {{"broadcast", "channel", "16", "17"}, "broadcast needs channel N or power high|middle|low"},
+      {{"test", "tx", "--trim", "UP"}, "--trim UP: expected up or down"},
+      {{"write", "--no-verify"},
+       "write needs at least one of --channel, --power, --air-rate, --serial, --from"},
+      {{"read", "--no-verify"},
+       "--channel, --power, --air-rate, --serial, --from and --no-verify belong to write"},
   };
   for (const Case& c : cases) {
     const auto parsed = parseArguments(c.args);

@@ -224,7 +224,7 @@ TEST_F(CliSession, WriteSendsOnlyTheFieldsGivenAndNoVerifySkipsTheReadBack) {
   EXPECT_EQ(heard(), (Lines{kProbe, "XD:3\r\n", "XD\r\n"}));
 }
 
-TEST_F(CliSession, RefusedSettingStopsTheWriteWithStatus4AndSaysWhatWasWritten) {
+TEST_F(CliSession, RefusedSettingStopsTheWriteWithStatus4AndSaysWhereEachSettingStands) {
   auto& modem = addModem();
   modem.setFault(Fault::RejectSettings, true);
   modem.setFaultCommands({"KZSULV:"});
@@ -232,8 +232,8 @@ TEST_F(CliSession, RefusedSettingStopsTheWriteWithStatus4AndSaysWhatWasWritten) 
       {"write", "--channel", "5", "--power", "high", "--air-rate", "100K", "--serial", "19200N"});
   EXPECT_EQ(r.status, cli::kRefused);
   EXPECT_EQ(r.only().message,
-            "the modem refused air rate 100K (\"NOT\"); written: channel 5, power high; not "
-            "written: air rate 100K, serial 19200N");
+            "the modem refused air rate 100K (\"NOT\"); acknowledged: channel 5, power high; "
+            "sent, not acknowledged: air rate 100K; not sent: serial 19200N");
   EXPECT_EQ(heard().back(), "KZSULV:100K\r\n") << "nothing is sent after the refusal";
 }
 
@@ -252,14 +252,16 @@ TEST_F(CliSession, ReadBackThatDiffersEndsWithStatus5) {
   EXPECT_EQ(r.only().message, "read-back differs: channel reads 9, written 5; written: channel 5");
 }
 
-TEST_F(CliSession, UnplugDuringAWriteEndsWithStatus6AndTheFieldsNotWritten) {
+TEST_F(CliSession, UnplugDuringAWriteEndsWithStatus6AndTheFieldsNotSent) {
   struct Case {
     const char* unplugAt;  // the command whose write finds the device gone
     const char* message;
   };
   const Case cases[] = {
-      {"GL:8\r\n", "written: channel 2; not written: power high, air rate 10K"},
-      {"KZSULV:10K\r\n", "written: channel 2, power high; not written: air rate 10K"},
+      {"GL:8\r\n",
+       "acknowledged: channel 2; sent, not acknowledged: none; not sent: power high, air rate 10K"},
+      {"KZSULV:10K\r\n",
+       "acknowledged: channel 2, power high; sent, not acknowledged: none; not sent: air rate 10K"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unplugAt);
@@ -291,7 +293,9 @@ TEST_F(CliSession, UnplugWhileWaitingForAnAcknowledgementEndsWithStatus6) {
   const Run r = run({"write", "--channel", "2", "--power", "high"});
   EXPECT_TRUE(unplugged);
   EXPECT_EQ(r.status, cli::kStoppedAnswering);
-  EXPECT_NE(r.only().message.find("written: channel 2; not written: power high"), std::string::npos)
+  EXPECT_NE(r.only().message.find(
+                "acknowledged: channel 2; sent, not acknowledged: power high; not sent: none"),
+            std::string::npos)
       << r.only().message;
 }
 

@@ -34,15 +34,14 @@ class RadioFixture : public ::testing::Test {
     resetOperationState();
     sio_set_backend(&link);
     window = std::make_unique<MainWindow>(platform);
-    dialog = std::make_unique<PortDialog>(platform, *window);
-    window->setPortDialog(dialog.get());
+    dialog = &window->portDialog();
     dialog->openDefaultPort();
   }
 
   void TearDown() override {
     EXPECT_EQ(boxes.outstanding(), 0) << "expected boxes that never opened";
     EXPECT_EQ(dialogs.outstanding(), 0) << "expected dialogs that never opened";
-    dialog.reset();
+    dialog = nullptr;
     window.reset();
     sio_set_backend(nullptr);
   }
@@ -91,7 +90,7 @@ class RadioFixture : public ::testing::Test {
   sim::ModemEngine modem;
   sim::SimulatedModemLink link{[this] { return clock.now(); }, modem};
   std::unique_ptr<MainWindow> window;
-  std::unique_ptr<PortDialog> dialog;
+  PortDialog* dialog = nullptr;
 };
 
 inline QString u8(const char* s) {

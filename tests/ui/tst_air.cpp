@@ -73,6 +73,66 @@ TEST_F(AirSettings, ChannelBroadcastRepeatsFollowsTheListAndStopSetsTheLocalChan
   EXPECT_EQ(panel(2), u8("信道与频率本地设置成功!"));
 }
 
+TEST_F(AirSettings, AChannelStopWhoseProbeIsUnansweredStillSendsTheLocalChannelAtItsSettings) {
+  clock.advanceTo(1100);
+  window->broadcastChannelList->setCurrentIndex(8);  // "9"
+  window->onChannelBroadcastStartClicked();
+  clock.advanceTo(1500);
+  // The dialog names 19200 odd, where the modem (at 9600 none) hears nothing.
+  dialog->speedList->setCurrentIndex(4);
+  dialog->parityList->setCurrentIndex(1);
+  window->onChannelBroadcastStopClicked();
+  EXPECT_EQ(panel(1), u8("19200,ODD(奇校验),8,1,1"));
+  clock.advanceTo(4000);
+  const auto& received = link.received();
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_EQ(wire().back(), (std::pair<std::string, int64_t>{"XD:9\r\n", 2300}));
+  for (std::size_t i = 1; i < received.size(); ++i) {
+    EXPECT_EQ(received[i].line.baudRate, 19200) << received[i].bytes;
+    EXPECT_EQ(received[i].line.parity, Parity::Odd) << received[i].bytes;
+    EXPECT_FALSE(received[i].heard) << received[i].bytes;
+  }
+  EXPECT_EQ(received[1].bytes, "%^CTS\r\n");
+  EXPECT_EQ(panel(2), u8("信道与频率本地设置......"));
+  EXPECT_EQ(WorkMode, Mode::Idle);
+  EXPECT_EQ(modem.settings().channel, 1) << "the modem never heard the local channel";
+}
+
+// The port is closed in the dialog while a broadcast repeats: the next repeat's send fails
+// with the serial layer's warning, and only after it the broadcast's own box.
+TEST_F(AirSettings, ARepeatOnAPortClosedInTheDialogWarnsTwiceInOrderAndEndsTheBroadcast) {
+  struct Case {
+    void (MainWindow::*start)();
+    Timer* repeat;
+    const char* command;
+  };
+  const Case cases[] = {
+      {&MainWindow::onChannelBroadcastStartClicked, window->channelBroadcastTimer.get(),
+       "YCXD:1\r\n"},
+      {&MainWindow::onPowerBroadcastStartClicked, window->powerBroadcastTimer.get(), "YCGL:8\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    if (lineSettings::portOpened[0] == 0) dialog->onOpenClicked();
+    link.clearReceived();
+    const int64_t start = (clock.now() / 1000 + 1) * 1000 + 100;
+    clock.advanceTo(start);
+    (window.get()->*c.start)();
+    clock.advanceTo(start + 300);
+    dialog->onCloseClicked();
+    // The layer's warning is held open across the next repeat's time: no second send runs.
+    expectWarning("发送信息用到的端口先前还未打开！", 1500);
+    expectWarning("设置失败!");
+    clock.advanceTo(start + 1000);
+    EXPECT_EQ(boxes.outstanding(), 0);
+    EXPECT_EQ(WorkMode, Mode::Idle);
+    EXPECT_FALSE(c.repeat->enabled());
+    EXPECT_EQ(panel(2), u8("空中设置失败!"));
+    clock.advance(3000);
+    EXPECT_EQ(sent(), std::vector<std::string>{c.command}) << "only the first send went out";
+  }
+}
+
 TEST_F(AirSettings, BroadcastsChangeRemoteModemsThatListenOnTheSendersChannel) {
   auto& remotes = modem.remotes();
   ASSERT_GE(remotes.size(), 2u);

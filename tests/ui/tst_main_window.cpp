@@ -38,8 +38,7 @@ struct GlobalsAtStart {
 class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest() : boxes(clock), platform{clock, boxes, shell, dialogs}, window(platform) {
-    dialog = std::make_unique<PortDialog>(platform, window);
-    window.setPortDialog(dialog.get());
+    dialog = &window.portDialog();
     dialog->openDefaultPort();
     serial.log.clear();
   }
@@ -68,7 +67,7 @@ class MainWindowTest : public ::testing::Test {
   Platform platform;
   FakeSerial serial;
   MainWindow window;
-  std::unique_ptr<PortDialog> dialog;
+  PortDialog* dialog = nullptr;
 };
 
 const char* const kFrequencies[16] = {"[485.88MHz]", "[486.23MHz]", "[486.63MHz]", "[487.24MHz]",
@@ -363,7 +362,7 @@ TEST_F(MainWindowTest, ExitClosesTheWindow) {
 
 TEST_F(MainWindowTest, PortSettingsShowTheDialogModallyAndChangeNothingOnCancel) {
   bool shownModal = false;
-  QTimer::singleShot(0, dialog.get(), [&] {
+  QTimer::singleShot(0, dialog, [&] {
     shownModal = dialog->isVisible() && dialog->isModal();
     dialog->cancelButton->click();
   });
@@ -372,7 +371,7 @@ TEST_F(MainWindowTest, PortSettingsShowTheDialogModallyAndChangeNothingOnCancel)
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_TRUE(serial.log.empty());
 
-  QTimer::singleShot(0, dialog.get(), [&] { dialog->reject(); });
+  QTimer::singleShot(0, dialog, [&] { dialog->reject(); });
   window.portSettingsButton->click();
   EXPECT_FALSE(dialog->isVisible());
 }

@@ -39,19 +39,18 @@ struct GlobalsAtStart {
 
 class PortDialogTest : public ::testing::Test {
  protected:
-  PortDialogTest()
-      : boxes(clock), dialogs(clock), platform{clock, boxes, shell, dialogs}, window(platform) {}
+  PortDialogTest() : boxes(clock), dialogs(clock), platform{clock, boxes, shell, dialogs} {}
   ~PortDialogTest() override {
     EXPECT_EQ(boxes.outstanding(), 0) << "an expected box never opened";
   }
 
-  // The program's start: the dialog is created, given to the window, and makes the start-up
+  // The program's start: the window is created with its dialog, which makes the start-up
   // Open; script the port and the boxes first. fixed: the COMs the user named; devices:
   // what the system lists.
   PortDialog& create(const QMap<int, QString>& fixed = {}) {
     ports = std::make_unique<SerialPorts>(devices, fixed);
-    dialog = std::make_unique<PortDialog>(platform, window, ports.get());
-    window.setPortDialog(dialog.get());
+    window = std::make_unique<MainWindow>(platform, ports.get());
+    dialog = &window->portDialog();
     dialog->openDefaultPort();
     return *dialog;
   }
@@ -74,7 +73,7 @@ class PortDialogTest : public ::testing::Test {
     for (const char* text : texts) boxes.expect(BoxKind::Warning, QString::fromUtf8(text));
   }
 
-  QString panel1() const { return window.statusPanels->panelText(1); }
+  QString panel1() const { return window->statusPanels->panelText(1); }
   std::vector<int> openFlags() const {
     return {std::begin(lineSettings::portOpened), std::end(lineSettings::portOpened)};
   }
@@ -95,10 +94,10 @@ class PortDialogTest : public ::testing::Test {
   FakeModalDialogs dialogs;
   Platform platform;
   FakeSerial serial;
-  MainWindow window;
   FakeSerialDevices devices;
   std::unique_ptr<SerialPorts> ports;
-  std::unique_ptr<PortDialog> dialog;
+  std::unique_ptr<MainWindow> window;
+  PortDialog* dialog = nullptr;
 };
 
 TEST_F(PortDialogTest, StartOpensCom1At9600EightNoneOne) {
@@ -169,11 +168,11 @@ TEST_F(PortDialogTest, AReplyHandledDuringAStartUpBoxActsOnTheDialog) {
   boxes.expect(BoxKind::Warning, QString::fromUtf8(kWin32Failed), 1000);
   create();
   EXPECT_EQ(boxes.shown().size(), 1u);
-  EXPECT_EQ(window.serialSpeedList->currentText(), "19200");
+  EXPECT_EQ(window->serialSpeedList->currentText(), "19200");
   EXPECT_EQ(dialog->speedList->currentText(), "19200");
   EXPECT_EQ(dialog->parityList->currentText(), QString::fromUtf8("ODD(奇校验)"));
   EXPECT_EQ(panel1(), QString::fromUtf8("19200,ODD(奇校验)8,1"));
-  EXPECT_EQ(window.statusPanels->panelText(2), QString::fromUtf8("读串口波特率成功!"));
+  EXPECT_EQ(window->statusPanels->panelText(2), QString::fromUtf8("读串口波特率成功!"));
   EXPECT_EQ(lineSettings::speedCode, kB9600) << "the port is opened with the default settings";
   expectButtons(false, true);
   EXPECT_EQ(openFlags(), flagsFor({1}));
@@ -191,6 +190,8 @@ TEST_F(PortDialogTest, OpenPassesTheChosenFramingAndShowsItInPanel1) {
   } cases[] = {
       {"9600", "EVEN(偶校验)", "7", "1", "1", 12, 2, 0, 24, "9600,EVEN(偶校验)7,1"},
       {"1200", "ODD(奇校验)", "5", "1", "2", 7, 0, 4, 8, "1200,ODD(奇校验)5,1"},
+      // No parity item selected: the port keeps the parity code it held, odd here.
+      {"4800", "", "8", "1", "1", 10, 3, 0, 8, "4800,8,1"},
       {"38400", "NONE(无校验)", "6", "2", "2", 14, 1, 4, 0, "38400,NONE(无校验)6,2"},
       {"19200", "NONE(无校验)", "8", "2", "1", 13, 3, 0, 0, "19200,NONE(无校验)8,2"},
   };
@@ -200,7 +201,10 @@ TEST_F(PortDialogTest, OpenPassesTheChosenFramingAndShowsItInPanel1) {
     dialog->onCloseClicked();
     serial.log.clear();
     pick(dialog->speedList, c.speed);
-    pick(dialog->parityList, c.parity);
+    if (*c.parity)
+      pick(dialog->parityList, c.parity);
+    else
+      dialog->parityList->setCurrentIndex(-1);
     pick(dialog->dataBitsList, c.dataBits);
     pick(dialog->startBitsList, c.startBits);
     pick(dialog->stopBitsList, c.stopBits);
@@ -371,7 +375,7 @@ TEST_F(PortDialogTest, CloseClosesThePortAndLaterSendsFail) {
   dialog->hide();
 
   boxes.expect(BoxKind::Warning, "发送信息用到的端口先前还未打开！");
-  EXPECT_FALSE(window.serialOperations().sendText(lineSettings::port, "XD\r\n", 4));
+  EXPECT_FALSE(window->serialOperations().sendText(lineSettings::port, "XD\r\n", 4));
 }
 
 TEST_F(PortDialogTest, FailedCloseShowsItsBoxAndChangesNothing) {

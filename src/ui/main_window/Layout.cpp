@@ -11,7 +11,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "protocol/ValueTables.h"
 #include "ui/Controls.h"
+#include "ui/ValueItems.h"
 #include "ui/main_window/MainWindow.h"
 
 namespace {
@@ -31,10 +33,11 @@ QStringList channelItems() {
   return items;
 }
 
+// The items' texts by the item indexes of the power and parity tables.
 const QStringList kPowerItems = {"高(+20dBm)", "中(+11dBm)", "低(+1dBm)"};
-const QStringList kAirRateItems = {"2400", "4800", "10K", "20K", "50K", "100K"};
-const QStringList kSerialSpeedItems = {"1200", "2400", "4800", "9600", "19200", "38400"};
 const QStringList kParityItems = {"偶校验", "奇校验", "无校验"};
+const QStringList kAirRateItems = valueItems::airRates();
+const QStringList kSerialSpeedItems = valueItems::serialSpeeds();
 
 using controls::makeButton;
 using controls::makeLabel;

@@ -35,9 +35,10 @@ void showFrequency(const QComboBox* list, QLineEdit* edit) {
 
 }  // namespace
 
-MainWindow::MainWindow(Platform& platform, QWidget* parent)
+MainWindow::MainWindow(Platform& platform, SerialPorts* ports, QWidget* parent)
     : QMainWindow(parent), platform_(platform) {
   buildUi();
+  portDialog_ = std::make_unique<PortDialog>(platform_, *this, ports);
   createTimers();
   connectHandlers();
   selectDefaults();
@@ -135,7 +136,7 @@ void MainWindow::selectDefaults() {
 }
 
 void MainWindow::onPortSettingsClicked() {
-  if (portDialog_) platform_.dialogs.exec(*portDialog_);
+  platform_.dialogs.exec(*portDialog_);
 }
 
 void MainWindow::onChannelPicked() {

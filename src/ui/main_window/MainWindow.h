@@ -20,17 +20,19 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class PortDialog;
+class SerialPorts;
 
 // The main window: its controls, timers and status bar, and every radio operation.
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit MainWindow(Platform& platform, QWidget* parent = nullptr);
+  // The window creates its port dialog, which names the devices through ports (none when
+  // null); the dialog opens no port until the program entry asks for the start-up Open.
+  explicit MainWindow(Platform& platform, SerialPorts* ports = nullptr, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // The port dialog is created after the window; the scan and the interpreter use its lists,
-  // also inside the boxes of its start-up Open, so it is set before that Open.
-  void setPortDialog(PortDialog* dialog) { portDialog_ = dialog; }
+  // The scan and the reply interpreter keep the PC port's speed and parity in its lists.
+  PortDialog& portDialog() { return *portDialog_; }
 
   SerialOperations& serialOperations() { return *serialOperations_; }
 
@@ -251,5 +253,5 @@ class MainWindow : public QMainWindow {
 
   Platform& platform_;
   std::unique_ptr<SerialOperations> serialOperations_;
-  PortDialog* portDialog_ = nullptr;
+  std::unique_ptr<PortDialog> portDialog_;
 };

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 
 #include "protocol/Replies.h"
+#include "protocol/ValueTables.h"
 #include "ui/OperationState.h"
 #include "ui/PortDialog.h"
 #include "ui/main_window/MainWindow.h"
@@ -49,9 +50,11 @@ void MainWindow::interpretReply(const QByteArray& received) {
         statusPanels->setPanelText(2, qs(texts::kChannelRead));
         break;
       case protocol::ReplyKind::Power:
-        if (reply.powerDigit == 8) powerList->setCurrentIndex(0);
-        if (reply.powerDigit == 5) powerList->setCurrentIndex(1);
-        if (reply.powerDigit == 1) powerList->setCurrentIndex(2);
+        if (reply.powerDigit) {
+          if (const auto item =
+                  protocol::powerItemForCode(static_cast<char>('0' + *reply.powerDigit)))
+            powerList->setCurrentIndex(*item);
+        }
         statusPanels->setPanelText(2, qs(texts::kPowerRead));
         break;
       case protocol::ReplyKind::AirRate:
@@ -113,9 +116,10 @@ void MainWindow::detectionAnswered() {
 
 void MainWindow::serialSettingsAnswered(const std::string& speed, std::optional<char> parity) {
   selectByText(serialSpeedList, speed);
-  if (parity == 'N') serialParityList->setCurrentIndex(2);
-  if (parity == 'O') serialParityList->setCurrentIndex(1);
-  if (parity == 'E') serialParityList->setCurrentIndex(0);
+  if (parity) {
+    if (const auto item = protocol::parityItemForLetter(*parity))
+      serialParityList->setCurrentIndex(*item);
+  }
   portDialog_->speedList->setCurrentIndex(serialSpeedList->currentIndex());
   portDialog_->parityList->setCurrentIndex(serialParityList->currentIndex());
   statusPanels->setPanelText(1, portDialog_->lineSettingsText());

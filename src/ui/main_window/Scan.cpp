@@ -2,6 +2,7 @@
 
 #include "protocol/Commands.h"
 #include "protocol/ProbeTable.h"
+#include "protocol/ValueTables.h"
 #include "serial/LineSettings.h"
 #include "serial/SerialLibrary.h"
 #include "ui/OperationState.h"
@@ -10,33 +11,17 @@
 #include "ui/main_window/MainWindowCommon.h"
 #include "ui/main_window/MainWindowTexts.h"
 
-namespace {
-
-// The list items that stand for the port's current codes, for a dialog whose lists name no
-// probe; the scan then starts where the port runs now.
-int speedItemForCode(int code) {
-  const int codes[] = {kB1200, kB2400, kB4800, kB9600, kB19200, kB38400};
-  for (int i = 0; i < 6; ++i)
-    if (codes[i] == code) return i;
-  return 0;
-}
-
-int parityItemForCode(int code) {
-  if (code == kParityEven) return 0;
-  if (code == kParityOdd) return 1;
-  return 2;
-}
-
-}  // namespace
-
 int MainWindow::currentProbe() {
   const int speed = portDialog_->speedList->currentIndex();
   const int parity = portDialog_->parityList->currentIndex();
   if (const auto selected = protocol::probeIndexFor(speed, parity)) return *selected;
   // A list without a selection was left so by a serial-settings reply it could not show;
-  // the other list then holds that reply's half, not the port's, so both come from the port.
-  return protocol::probeIndexFor(speedItemForCode(lineSettings::speedCode),
-                                 parityItemForCode(lineSettings::parityCode))
+  // the other list then holds that reply's half, not the port's, so both come from the
+  // port: its speed (the first item for an unknown code) and its parity (none for space,
+  // mark or an unknown code).
+  return protocol::probeIndexFor(
+             protocol::serialSpeedItemForCode(lineSettings::speedCode).value_or(0),
+             protocol::parityItemForCode(lineSettings::parityCode).value_or(2))
       .value_or(1);
 }
 

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "CliFixture.h"
+#include "cli/ModemSession.h"
+
+using cli::kDone;
+using sim::Fault;
+using sim::ModemSettings;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const std::string kProbe = "%^CTS\r\n";
+
+// Channel 7 at middle power and 20K in the air; its port at 19200 odd.
+ModemSettings channel7Modem() {
+  ModemSettings settings;
+  settings.channel = 7;
+  settings.powerCode = '5';
+  settings.airRate = "20K";
+  settings.serialBaud = 19200;
+  settings.parity = 'O';
+  return settings;
+}
+
+}  // namespace
+
+using CliOutcome = CliFixture;
+
+// A stray line arrives just after the session sent a given command, before the modem's own
+// answer to it.
+TEST_F(CliOutcome, StrayRepliesNeverChangeOrEraseAValueAndCountInAReadBackOnlyAfterTheQuery) {
+  const std::string readText =
+      "/dev/modem1: channel 7 (488.63MHz), power middle, air rate 20K, serial 19200O";
+  const std::string verified = "/dev/modem1: written: channel 5, power low; read back and verified";
+  const Lines read = {"--line", "19200O", "read"};
+  const Lines write = {"write", "--channel", "5", "--power", "low"};
+  struct Case {
+    const char* name;
+    bool reading;  // else the write, on a modem at channel 1, high power, 9600 none
+    const char* after;
+    const char* stray;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"a power outside the protocol after the air-rate reply", true, "CK\r\n", "GL:9\r\n",
+       readText},
+      {"another power after the power was read", true, "CK\r\n", "GL:8\r\n", readText},
+      {"another air rate after it was read", true, "CK\r\n", "KZ:100K\r\n", readText},
+      {"another channel after it was read", true, "KZ\r\n", "XD:3[486.63MHz]\r\n", readText},
+      {"an air rate outside the protocol before its query", true, "XD\r\n", "KZ:99K\r\n", readText},
+      {"a parity outside the protocol before its query", true, "XD\r\n", "CK:19200X\r\n", readText},
+      {"a power outside the protocol within the power's own wait", true, "GL\r\n", "GL:9\r\n",
+       readText},
+      {"a power before its query fills the empty field", true, "XD\r\n", "GL:1\r\n",
+       "/dev/modem1: channel 7 (488.63MHz), power low, air rate 20K, serial 19200O"},
+      {"a power during a setting", false, "GL:1\r\n", "GL:8\r\n", verified},
+      {"the old power before the read-back's power query", false, "XD\r\n", "GL:8\r\n", verified},
+      {"another channel after the read-back's channel", false, "GL\r\n", "XD:9[490.07MHz]\r\n",
+       verified},
+      {"a power outside the protocol within the read-back's power wait", false, "GL\r\n",
+       "GL:9\r\n", verified},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    modems.clear();
+    addModem(c.reading ? channel7Modem() : ModemSettings{});
+    bool strayed = false;
+    router.beforeWrite = [&](int, const std::string& bytes) {
+      if (strayed || bytes != c.after) return;
+      strayed = true;
+      router.stray = c.stray;
+    };
+    const Run r = run(c.reading ? read : write);
+    EXPECT_TRUE(strayed);
+    ASSERT_EQ(r.status, kDone) << r.only().message;
+    EXPECT_EQ(cli::resultText(c.reading ? cli::Command::Read : cli::Command::Write, r.only()),
+              c.result);
+  }
+}
+
+TEST_F(CliOutcome, AModemGoneAfterASettingReportsItSentButNotAcknowledged) {
+  addModem();
+  // The device vanishes 1 ms after "XD:12" left, before any acknowledgement.
+  auto unplugTimer = clock.createTimer();
+  unplugTimer->setInterval(1);
+  unplugTimer->setOnTick([&] {
+    unplugTimer->setEnabled(false);
+    link().unplug();
+  });
+  router.beforeWrite = [&](int, const std::string& bytes) {
+    if (bytes == "XD:12\r\n") unplugTimer->setEnabled(true);
+  };
+  const Run r = run({"write", "--channel", "12", "--power", "low"});
+  EXPECT_EQ(r.status, cli::kStoppedAnswering);
+  const std::string error =
+      "the port failed during the operation (device unplugged?); acknowledged: none; sent, not "
+      "acknowledged: channel 12; not sent: power low";
+  EXPECT_EQ(r.only().message, error);
+  EXPECT_EQ(cli::resultJson(cli::Command::Write, r.only()),
+            "{\"port\": \"/dev/modem1\", \"acknowledged\": [], \"unacknowledged\": [\"channel\"], "
+            "\"not_sent\": [\"power\"], \"status\": 6, \"error\": \"" +
+                error + "\"}");
+}
+
+TEST_F(CliOutcome, WriteJsonListsEachFieldByItsState) {
+  struct Case {
+    const char* name;
+    std::optional<Fault> fault;
+    std::set<std::string> faultCommands;
+    Lines args;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"all acknowledged and verified",
+       std::nullopt,
+       {},
+       {"write", "--channel", "3", "--air-rate", "50K", "--serial", "4800E"},
+       "{\"port\": \"/dev/modem1\", \"acknowledged\": [\"channel\", \"air_rate\", \"serial\"], "
+       "\"unacknowledged\": [], \"not_sent\": [], \"status\": 0}"},
+      {"refused power",
+       Fault::RejectSettings,
+       {"GL:"},
+       {"write", "--channel", "3", "--power", "low", "--air-rate", "50K"},
+       "{\"port\": \"/dev/modem1\", \"acknowledged\": [\"channel\"], \"unacknowledged\": "
+       "[\"power\"], \"not_sent\": [\"air_rate\"], \"status\": 4, \"error\": \"the modem refused "
+       "power low (\\\"NOT\\\"); acknowledged: channel 3; sent, not acknowledged: power low; not "
+       "sent: air rate 50K\"}"},
+      {"no modem",
+       Fault::NoAnswer,
+       {},
+       {"write", "--power", "middle"},
+       "{\"port\": \"/dev/modem1\", \"acknowledged\": [], \"unacknowledged\": [], \"not_sent\": "
+       "[\"power\"], \"status\": 3, \"error\": \"no modem answered at any of the 18 speed and "
+       "parity combinations; check its power and the data cable\"}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    modems.clear();
+    sim::ModemEngine& modem = addModem();
+    if (c.fault) modem.setFault(*c.fault, true);
+    modem.setFaultCommands(c.faultCommands);
+    Lines args = {"--json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Run r = run(args);
+    EXPECT_EQ(cli::resultJson(cli::Command::Write, r.only()), c.json);
+  }
+}
+
+TEST_F(CliOutcome, AChannelBroadcastSendsTheLocalChannelWhetherOrNotItsProbeIsAnswered) {
+  struct Case {
+    const char* name;
+    std::set<std::string> silentAfterBroadcast;  // commands the modem stops answering
+    int status;
+    const char* message;
+    int channelAfter;  // the modem sets only what it acknowledges
+  };
+  const Case cases[] = {
+      {"probe answered", {}, kDone, "broadcast channel 4 2 times; local channel set to 4", 4},
+      {"probe unanswered, local channel acknowledged",
+       {"%^CTS"},
+       kDone,
+       "broadcast channel 4 2 times; local channel set to 4",
+       4},
+      {"probe and local channel unanswered",
+       {"%^CTS", "XD:"},
+       cli::kStoppedAnswering,
+       "broadcast channel 4 2 times; local channel sent, not acknowledged",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    modems.clear();
+    sim::ModemEngine& modem = addModem();
+    router.beforeWrite = [&](int, const std::string& bytes) {
+      if (bytes != "YCXD:4\r\n" || c.silentAfterBroadcast.empty()) return;
+      modem.setFault(Fault::NoAnswer, true);
+      modem.setFaultCommands(c.silentAfterBroadcast);
+    };
+    const Run r = run({"broadcast", "channel", "4", "--seconds", "2"});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.only().message, c.message);
+    EXPECT_EQ(heard(), (Lines{kProbe, "YCXD:4\r\n", "YCXD:4\r\n", kProbe, "XD:4\r\n"}));
+    EXPECT_EQ(modem.settings().channel, c.channelAfter);
+  }
+}
