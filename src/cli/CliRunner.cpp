@@ -1,9 +1,9 @@
 #include "cli/CliRunner.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QJsonValue>
 #include <algorithm>
+
+#include "settings/SettingsFile.h"
 
 namespace cli {
 
@@ -93,14 +93,6 @@ const char* parityWord(char letter) {
   return letter == 'O' ? "odd" : letter == 'E' ? "even" : "no";
 }
 
-QJsonValue orNull(const std::optional<int>& value) {
-  return value ? QJsonValue(*value) : QJsonValue();
-}
-
-QJsonValue orNull(const std::optional<std::string>& value) {
-  return value ? QJsonValue(QString::fromStdString(*value)) : QJsonValue();
-}
-
 std::string shown(const std::optional<std::string>& value) {
   return value ? *value : "?";
 }
@@ -125,37 +117,25 @@ std::string resultText(Command command, const PortResult& result) {
 }
 
 std::string resultJson(Command command, const PortResult& result) {
-  QJsonObject object;
-  object.insert("port", QString::fromStdString(result.port));
+  std::string out = "{" + settings::jsonMember("port", QString::fromStdString(result.port));
   if (command == Command::Detect) {
-    object.insert("serial_speed",
-                  result.foundAt ? QJsonValue(result.foundAt->speed) : QJsonValue());
-    object.insert("parity", result.foundAt ? QJsonValue(QString(QChar(result.foundAt->parity)))
-                                           : QJsonValue());
+    const std::optional<LineSpec>& found = result.foundAt;
+    out += ", " +
+           settings::jsonMember("serial_speed", found ? QJsonValue(found->speed) : QJsonValue());
+    out += ", " + settings::jsonMember(
+                      "parity", found ? QJsonValue(QString(QChar(found->parity))) : QJsonValue());
   } else {
     const ReadValues& v = result.values;
-    object.insert("channel", orNull(v.channel));
-    object.insert("frequency", orNull(v.frequency));
-    object.insert("power", v.powerItem ? QJsonValue(QString::fromStdString(powerName(*v.powerItem)))
-                                       : QJsonValue());
-    object.insert("air_rate", orNull(v.airRate));
-    object.insert("serial_speed", v.serial ? QJsonValue(v.serial->speed) : QJsonValue());
-    object.insert("parity", v.serial ? QJsonValue(QString(QChar(v.serial->parity))) : QJsonValue());
+    settings::Settings values;
+    values.channel = v.channel;
+    values.powerItem = v.powerItem;
+    values.airRate = v.airRate;
+    if (v.serial) values.serial = settings::SerialSettings{v.serial->speed, v.serial->parity};
+    out += ", " + settings::settingsMembers(values, v.frequency);
   }
-  object.insert("status", result.status);
-  if (result.status != kDone) object.insert("error", QString::fromStdString(result.message));
-  // QJsonObject sorts its keys; the documented order is kept by writing them in turn.
-  std::string out = "{";
-  const char* order[] = {"port",         "channel", "frequency", "power", "air_rate",
-                         "serial_speed", "parity",  "status",    "error"};
-  for (const char* key : order) {
-    if (!object.contains(key)) continue;
-    QJsonObject one{{key, object.value(key)}};
-    QByteArray text = QJsonDocument(one).toJson(QJsonDocument::Compact);
-    text = text.mid(1, text.size() - 2);
-    text.replace("\":", "\": ");
-    out += (out.size() > 1 ? ", " : "") + text.toStdString();
-  }
+  out += ", " + settings::jsonMember("status", result.status);
+  if (result.status != kDone)
+    out += ", " + settings::jsonMember("error", QString::fromStdString(result.message));
   return out + "}";
 }
 
