@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "DemoModem.h"
+#include "platform/QtFileChooser.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtModalDialogs.h"
 #include "platform/QtShellOpener.h"
@@ -28,7 +29,8 @@ const char* const kDescription =
     "plugged in later takes a free COM when the port dialog is shown, and keeps its COM\n"
     "for the whole run, also after a replug. --port maps one explicitly. The port dialog\n"
     "shows the device behind each COM item and why a port could not be opened. With\n"
-    "--demo COM1 is a simulated modem. Nothing is stored between runs.";
+    "--demo COM1 is a simulated modem. Nothing is stored between runs unless you save the\n"
+    "settings to a file (menu 读写电台, 保存参数...); --load FILE or 载入参数... takes them back.";
 
 int fail(const QString& message) {
   QTextStream(stderr) << "dravlin: " << message << "\n";
@@ -61,7 +63,12 @@ int main(int argc, char** argv) {
   const QCommandLineOption testPanelOption(
       "test-panel",
       "Show the transmit and receive test panel (factory use) on a second page of the window.");
-  parser.addOptions({portOption, demoOption, traceOption, testPanelOption});
+  const QCommandLineOption loadOption(
+      "load",
+      "Start with the window's lists filled from the settings file FILE, as the menu item "
+      "\"载入参数...\" would; \"写电台\" then writes them to the modem.",
+      "FILE");
+  parser.addOptions({portOption, demoOption, traceOption, testPanelOption, loadOption});
 
   // Help and version need no display.
   if (asksForHelp(argc, argv)) {
@@ -109,7 +116,8 @@ int main(int argc, char** argv) {
   QtMessageBoxes boxes;
   QtShellOpener shell;
   QtModalDialogs dialogs;
-  Platform platform{timers, boxes, shell, dialogs};
+  QtFileChooser files;
+  Platform platform{timers, boxes, shell, dialogs, files};
 
   int result = 0;
   {
@@ -120,6 +128,12 @@ int main(int argc, char** argv) {
     portDialog.openDefaultPort();
     app.setQuitOnLastWindowClosed(true);
     window.show();
+    // A refused file's box comes once the window shows.
+    if (parser.isSet(loadOption)) {
+      QMetaObject::invokeMethod(
+          &window, [&window, path = parser.value(loadOption)] { window.loadSettingsFile(path); },
+          Qt::QueuedConnection);
+    }
     result = app.exec();
   }
   sio_set_backend(nullptr);

@@ -9,6 +9,7 @@
 
 #include "serial/LineSettings.h"
 #include "serial/SerialPorts.h"
+#include "support/FakeFileChooser.h"
 #include "support/FakeMessageBoxes.h"
 #include "support/FakeModalDialogs.h"
 #include "support/FakeSerialDevices.h"
@@ -40,7 +41,10 @@ struct GlobalsAtStart {
 class PortDialogTest : public ::testing::Test {
  protected:
   PortDialogTest()
-      : boxes(clock), dialogs(clock), platform{clock, boxes, shell, dialogs}, window(platform) {}
+      : boxes(clock),
+        dialogs(clock),
+        platform{clock, boxes, shell, dialogs, files},
+        window(platform) {}
   ~PortDialogTest() override {
     EXPECT_EQ(boxes.outstanding(), 0) << "an expected box never opened";
   }
@@ -93,6 +97,7 @@ class PortDialogTest : public ::testing::Test {
   FakeMessageBoxes boxes;
   FakeShellOpener shell;
   FakeModalDialogs dialogs;
+  FakeFileChooser files;
   Platform platform;
   FakeSerial serial;
   MainWindow window;
