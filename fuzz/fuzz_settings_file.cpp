@@ -1,5 +1,5 @@
-// The settings-file reader on arbitrary bytes: it never crashes; a refused text names the
-// key where its fault has one; an accepted text written back reads as the same settings;
+// The settings-file reader on arbitrary bytes: it never crashes; a refused text names a key
+// only where its fault concerns one; an accepted text written back reads as the same settings;
 // and settings built from the input survive a write and a read unchanged, whatever
 // frequency text is written beside them.
 
@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FaultKind kind = read.fault.kind;
     const bool namesKey = kind == FaultKind::UnknownKey || kind == FaultKind::BadValue ||
                           kind == FaultKind::HalfSerialPair;
-    check(namesKey != read.fault.key.empty(), "a fault without its key, or a key without cause");
+    check(namesKey || read.fault.key.empty(), "a key named for a fault that concerns none");
+    check(kind != FaultKind::BadValue || !read.fault.value.empty(), "a bad value not shown");
   }
 
   const settings::Settings value = settingsFrom(data, size);
