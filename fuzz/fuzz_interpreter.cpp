@@ -54,6 +54,15 @@ class NoShell : public ShellOpener {
   bool open(const QString&) override { return false; }
 };
 
+// No file is ever chosen: a file dialog ends as if cancelled.
+class NoFiles : public FileChooser {
+ public:
+  QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    return {};
+  }
+  QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
 // The port dialog is never shown here; a showing ends at once.
 class ClosingDialogs : public ModalDialogs {
  public:
@@ -92,7 +101,8 @@ struct World {
   ClosingBoxes boxes;
   NoShell shell;
   ClosingDialogs dialogs;
-  Platform platform{timers, boxes, shell, dialogs};
+  NoFiles files;
+  Platform platform{timers, boxes, shell, dialogs, files};
   AcceptingSerial serial;
   std::unique_ptr<MainWindow> window;
 };

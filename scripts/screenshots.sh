@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots under Xvfb with the Chinese font Debian ships
-# (fonts-wqy-zenhei): the main window, the port dialog and a read in progress against the
-# demo modem, and a scan in progress against a simulated modem the scan reaches late.
-# Writes docs/main-window.png, docs/port-dialog.png, docs/read-in-progress.png and
+# (fonts-wqy-zenhei): the main window, the port dialog, a read in progress and the radio
+# menu with its settings-file items against the demo modem, and a scan in progress against
+# a simulated modem the scan reaches late. Writes docs/main-window.png,
+# docs/port-dialog.png, docs/read-in-progress.png, docs/settings-menu.png and
 # docs/scan-in-progress.png. Build first (scripts/build.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -50,6 +51,22 @@ try:
     app.wait_panel(2, "正在读取发射功率......", timeout=15)
     shoot(app, harness.MAIN_CAPTION, "read-in-progress.png")
     app.answer("读取成功！", timeout=15)
+
+    # The radio menu open, with the settings-file items under 写电台. The menu is a window
+    # of its own, so the screen is taken where the window's upper part lies.
+    subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
+    harness.click(next(a for a in harness._walk(app.frame)
+                       if a.name == "读写电台" and harness._showing(a)))
+    harness.wait_until(
+        lambda: any(a.name == "载入参数..." and harness._showing(a)
+                    for w in app.app if w is not None for a in harness._walk(w)),
+        what="the radio menu")
+    path = os.path.join(docs, "settings-menu.png")
+    frame = app.frame.queryComponent().getExtents(harness.pyatspi.DESKTOP_COORDS)
+    subprocess.run(["import", "-window", "root", "-crop",
+                    f"{frame.width}x330+{frame.x}+{frame.y}", "+repage", path], check=True)
+    print(path)
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
     app.stop()
 
     # A scan from 9600 none towards a modem at 1200 even, its eighth probe.

@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-20}"
-targets=(fuzz_replies fuzz_modem_engine fuzz_interpreter fuzz_cli_session)
+targets=(fuzz_replies fuzz_modem_engine fuzz_interpreter fuzz_cli_session fuzz_settings_file)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DDRAVLIN_FUZZ=ON \
   -DDRAVLIN_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

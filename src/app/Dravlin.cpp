@@ -5,6 +5,7 @@
 #include "DemoModem.h"
 #include "DravlinVersion.h"
 #include "WindowOptions.h"
+#include "platform/QtFileChooser.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtModalDialogs.h"
 #include "platform/QtShellOpener.h"
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
   QtMessageBoxes boxes;
   QtShellOpener shell;
   QtModalDialogs dialogs;
-  Platform platform{timers, boxes, shell, dialogs};
+  QtFileChooser files;
+  Platform platform{timers, boxes, shell, dialogs, files};
 
   int result = 0;
   {
@@ -92,6 +94,12 @@ int main(int argc, char** argv) {
     window.portDialog().openDefaultPort();
     app.setQuitOnLastWindowClosed(true);
     window.show();
+    // A refused file's box comes once the window shows.
+    if (!options.settingsFile.isEmpty()) {
+      QMetaObject::invokeMethod(
+          &window, [&window, path = options.settingsFile] { window.loadSettingsFile(path); },
+          Qt::QueuedConnection);
+    }
     result = app.exec();
   }
   sio_set_backend(nullptr);

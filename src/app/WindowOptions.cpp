@@ -4,6 +4,7 @@
 
 const char kWindowUsage[] =
     R"(Usage: dravlin [--port COMn=DEVICE]... [--demo] [--trace FILE] [--test-panel]
+              [--load FILE]
 
 Configuration tool for the KD-MW806 UHF radio data modem.
 
@@ -11,7 +12,8 @@ COM1..COM12 stand for this machine's serial devices, USB adapters first; a devic
 plugged in later takes a free COM when the port dialog is shown, and keeps its COM
 for the whole run, also after a replug. --port maps one explicitly. The port dialog
 shows the device behind each COM item and why a port could not be opened. With
---demo COM1 is a simulated modem. Nothing is stored between runs.
+--demo COM1 is a simulated modem. Nothing is stored between runs unless you save the
+settings to a file (menu 读写电台, 保存参数...); --load FILE or 载入参数... takes them back.
 
 Options:
   --port COMn=DEVICE  map a COM item to a device, e.g. COM1=/dev/ttyUSB0 (repeatable)
@@ -20,6 +22,8 @@ Options:
                       settings, to FILE
   --test-panel        show the transmit and receive test panel (factory use) on a
                       second page of the window
+  --load FILE         start with the window's lists filled from the settings file
+                      FILE, as 载入参数... would; 写电台 then writes them to the modem
   -h, --help          this text
   -v, --version       the version
 )";
@@ -72,6 +76,9 @@ WindowArgumentsResult parseWindowArguments(const QStringList& arguments) {
     } else if (name == "--port") {
       if (!value(&v)) return refuse("option --port needs a value");
       options.portMappings.append(v);
+    } else if (name == "--load") {
+      if (!value(&v) || v.isEmpty()) return refuse("option --load needs a value");
+      options.settingsFile = v;
     } else if (name == "--trace") {
       if (!value(&v) || v.isEmpty()) return refuse("option --trace needs a value");
       options.tracePath = v;

@@ -19,6 +19,7 @@ struct WindowOptions {
   bool testPanel = false;
   QStringList portMappings;  // "COMn=DEVICE", in the order given
   QString tracePath;         // empty: no trace
+  QString settingsFile;      // --load: fill the lists from it once the window shows
 };
 
 struct WindowArgumentsResult {

@@ -1,10 +1,9 @@
 #include "cli/CliRunner.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QJsonValue>
 #include <algorithm>
+
+#include "settings/SettingsFile.h"
 
 namespace cli {
 
@@ -94,30 +93,12 @@ const char* parityWord(char letter) {
   return letter == 'O' ? "odd" : letter == 'E' ? "even" : "no";
 }
 
-QJsonValue orNull(const std::optional<int>& value) {
-  return value ? QJsonValue(*value) : QJsonValue();
-}
-
-QJsonValue orNull(const std::optional<std::string>& value) {
-  return value ? QJsonValue(QString::fromStdString(*value)) : QJsonValue();
-}
-
-// One value as compact JSON, with a space after each comma of a list.
-std::string jsonText(const QJsonValue& value) {
-  if (value.isArray()) {
-    std::string out = "[";
-    for (const QJsonValue& item : value.toArray())
-      out += (out.size() > 1 ? ", " : "") + jsonText(item);
-    return out + "]";
-  }
-  const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-  return text.mid(1, text.size() - 2).toStdString();
-}
-
-QJsonArray fieldList(const std::vector<std::string>& fields) {
-  QJsonArray list;
-  for (const std::string& field : fields) list.append(QString::fromStdString(field));
-  return list;
+// A list of field names (plain identifiers, nothing to escape) as JSON, with a space after
+// each comma as in the rest of the output.
+std::string fieldList(const std::vector<std::string>& fields) {
+  std::string out = "[";
+  for (const std::string& field : fields) out += (out.size() > 1 ? ", \"" : "\"") + field + "\"";
+  return out + "]";
 }
 
 std::string shown(const std::optional<std::string>& value) {
@@ -144,40 +125,30 @@ std::string resultText(Command command, const PortResult& result) {
 }
 
 std::string resultJson(Command command, const PortResult& result) {
-  QJsonObject object;
-  object.insert("port", QString::fromStdString(result.port));
+  std::string out = "{" + settings::jsonMember("port", QString::fromStdString(result.port));
   if (command == Command::Write) {
     const SettingStates& settings = result.settings;
-    object.insert("acknowledged", fieldList(settings.fields(SettingState::Acknowledged)));
-    object.insert("unacknowledged", fieldList(settings.fields(SettingState::Unacknowledged)));
-    object.insert("not_sent", fieldList(settings.fields(SettingState::NotSent)));
+    out += ", \"acknowledged\": " + fieldList(settings.fields(SettingState::Acknowledged));
+    out += ", \"unacknowledged\": " + fieldList(settings.fields(SettingState::Unacknowledged));
+    out += ", \"not_sent\": " + fieldList(settings.fields(SettingState::NotSent));
   } else if (command == Command::Detect) {
-    object.insert("serial_speed",
-                  result.foundAt ? QJsonValue(result.foundAt->speed) : QJsonValue());
-    object.insert("parity", result.foundAt ? QJsonValue(QString(QChar(result.foundAt->parity)))
-                                           : QJsonValue());
+    const std::optional<LineSpec>& found = result.foundAt;
+    out += ", " +
+           settings::jsonMember("serial_speed", found ? QJsonValue(found->speed) : QJsonValue());
+    out += ", " + settings::jsonMember(
+                      "parity", found ? QJsonValue(QString(QChar(found->parity))) : QJsonValue());
   } else {
     const ReadValues& v = result.values;
-    object.insert("channel", orNull(v.channel));
-    object.insert("frequency", orNull(v.frequency));
-    object.insert("power", v.powerItem ? QJsonValue(QString::fromStdString(powerName(*v.powerItem)))
-                                       : QJsonValue());
-    object.insert("air_rate", orNull(v.airRate));
-    object.insert("serial_speed", v.serial ? QJsonValue(v.serial->speed) : QJsonValue());
-    object.insert("parity", v.serial ? QJsonValue(QString(QChar(v.serial->parity))) : QJsonValue());
+    settings::Settings values;
+    values.channel = v.channel;
+    values.powerItem = v.powerItem;
+    values.airRate = v.airRate;
+    if (v.serial) values.serial = settings::SerialSettings{v.serial->speed, v.serial->parity};
+    out += ", " + settings::settingsMembers(values, v.frequency);
   }
-  object.insert("status", result.status);
-  if (result.status != kDone) object.insert("error", QString::fromStdString(result.message));
-  // QJsonObject sorts its keys; the documented order is kept by writing them in turn.
-  std::string out = "{";
-  const char* order[] = {"port",           "channel",      "frequency", "power",
-                         "air_rate",       "serial_speed", "parity",    "acknowledged",
-                         "unacknowledged", "not_sent",     "status",    "error"};
-  for (const char* key : order) {
-    if (!object.contains(key)) continue;
-    out += (out.size() > 1 ? ", " : "") + jsonText(QString::fromLatin1(key)) + ": " +
-           jsonText(object.value(key));
-  }
+  out += ", " + settings::jsonMember("status", result.status);
+  if (result.status != kDone)
+    out += ", " + settings::jsonMember("error", QString::fromStdString(result.message));
   return out + "}";
 }
 

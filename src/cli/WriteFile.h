@@ -1,17 +1,20 @@
 #pragma once
 
-// The settings file of `write --from FILE`: one JSON object as `read --json` prints it.
-// "port", "frequency", "status" and "error" are ignored, null values skipped; channel,
-// power, air_rate, serial_speed and parity are checked like the command-line options, and
-// serial_speed and parity come both or neither. Any other key, a value of the wrong type or
-// out of range, or a text that is not one object is refused with the key and value named.
+// The settings file of `write --from FILE`, read by the shared settings-file reader and
+// worded for the command line: a refused file names the key and value, or what else is wrong.
+//   parseWriteFile()      a file's text to the fields it sets
+//   readWriteFile()       the same from a path; files over 64 KiB are refused unread
+//   settingsFaultText()   the English text of a refused file
 
 #include <string>
 
 #include "cli/CliOptions.h"
+#include "settings/SettingsFile.h"
 
 namespace cli {
 
 bool parseWriteFile(const std::string& text, WriteFields* fields, std::string* error);
+bool readWriteFile(const std::string& path, WriteFields* fields, std::string* error);
+std::string settingsFaultText(const settings::Fault& fault);
 
 }  // namespace cli

@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -63,13 +62,9 @@ int main(int argc, char** argv) {
 
   cli::WriteFields fields = invocation.write;
   if (!invocation.fromFile.empty()) {
-    QFile file(QString::fromStdString(invocation.fromFile));
-    if (!file.open(QIODevice::ReadOnly)) {
-      return refuse("--from " + invocation.fromFile + ": " + file.errorString().toStdString());
-    }
     std::string error;
     cli::WriteFields fromFile;
-    if (!cli::parseWriteFile(file.readAll().toStdString(), &fromFile, &error)) {
+    if (!cli::readWriteFile(invocation.fromFile, &fromFile, &error)) {
       return refuse("--from " + invocation.fromFile + ": " + error);
     }
     const cli::WriteFields& given = invocation.write;

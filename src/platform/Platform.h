@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileChooser.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalDialogs.h"
 #include "platform/ShellOpener.h"
@@ -11,4 +12,5 @@ struct Platform {
   MessageBoxes& boxes;
   ShellOpener& shell;
   ModalDialogs& dialogs;
+  FileChooser& files;
 };

@@ -36,6 +36,11 @@ TEST(WindowArguments, AcceptedCommandLines) {
        }},
       {{"--trace=/tmp/t.log"},
        [](const WindowOptions& o) { EXPECT_EQ(o.tracePath, "/tmp/t.log"); }},
+      {{"--load", "unit.json", "--demo"},
+       [](const WindowOptions& o) {
+         EXPECT_EQ(o.settingsFile, "unit.json");
+         EXPECT_TRUE(o.demo);
+       }},
       {{"--help", "--no-such-option"}, [](const WindowOptions& o) { EXPECT_TRUE(o.help); }},
       {{"-h"}, [](const WindowOptions& o) { EXPECT_TRUE(o.help); }},
       {{"--demo", "--version"},
@@ -73,6 +78,7 @@ TEST(WindowArguments, RefusedCommandLinesSayWhy) {
       {{"--port"}, "option --port needs a value"},
       {{"--demo", "--trace"}, "option --trace needs a value"},
       {{"--trace="}, "option --trace needs a value"},
+      {{"--load"}, "option --load needs a value"},
       {{"-platform"}, "option -platform needs a value"},
       {{"--demo=yes"}, "option --demo takes no value"},
       {{"--reverse=1"}, "unknown option --reverse"},

@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "serial/LineSettings.h"
 #include "serial/SerialLibrary.h"
+#include "support/FakeFileChooser.h"
 #include "support/FakeMessageBoxes.h"
 #include "support/FakeModalDialogs.h"
 #include "support/FakeShellOpener.h"
@@ -41,6 +42,7 @@ class RadioFixture : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(boxes.outstanding(), 0) << "expected boxes that never opened";
     EXPECT_EQ(dialogs.outstanding(), 0) << "expected dialogs that never opened";
+    EXPECT_EQ(files.outstanding(), 0) << "expected file dialogs that never opened";
     dialog = nullptr;
     window.reset();
     sio_set_backend(nullptr);
@@ -86,7 +88,8 @@ class RadioFixture : public ::testing::Test {
   FakeMessageBoxes boxes{clock};
   FakeShellOpener shell;
   FakeModalDialogs dialogs{clock};
-  Platform platform{clock, boxes, shell, dialogs};
+  FakeFileChooser files;
+  Platform platform{clock, boxes, shell, dialogs, files};
   sim::ModemEngine modem;
   sim::SimulatedModemLink link{[this] { return clock.now(); }, modem};
   std::unique_ptr<MainWindow> window;

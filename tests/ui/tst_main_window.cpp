@@ -17,6 +17,7 @@
 
 #include "platform/QtModalDialogs.h"
 #include "serial/LineSettings.h"
+#include "support/FakeFileChooser.h"
 #include "support/FakeMessageBoxes.h"
 #include "support/FakeShellOpener.h"
 #include "support/VirtualClock.h"
@@ -37,7 +38,7 @@ struct GlobalsAtStart {
 // The program's start: the window, then the port dialog opening COM1 on a usable port.
 class MainWindowTest : public ::testing::Test {
  protected:
-  MainWindowTest() : boxes(clock), platform{clock, boxes, shell, dialogs}, window(platform) {
+  MainWindowTest() : boxes(clock), platform{clock, boxes, shell, dialogs, files}, window(platform) {
     dialog = &window.portDialog();
     dialog->openDefaultPort();
     serial.log.clear();
@@ -64,6 +65,7 @@ class MainWindowTest : public ::testing::Test {
   FakeShellOpener shell;
   // The port dialog is shown by Qt itself here: these tests check its real modal showing.
   QtModalDialogs dialogs;
+  FakeFileChooser files;
   Platform platform;
   FakeSerial serial;
   MainWindow window;
@@ -300,7 +302,10 @@ TEST_F(MainWindowTest, MainMenuHasItsItemsInOrder) {
   } cases[] = {
       {window.portMenu, {window.portSettingsAction}, {"串口设置"}},
       {window.detectMenu, {window.detectAction}, {"电台检测"}},
-      {window.radioMenu, {window.readAction, window.writeAction}, {"读电台", "写电台"}},
+      {window.radioMenu,
+       {window.readAction, window.writeAction, window.settingsSeparator, window.saveSettingsAction,
+        window.loadSettingsAction},
+       {"读电台", "写电台", "", "保存参数...", "载入参数..."}},
       {window.helpMenu,
        {window.helpAction, window.helpSeparator, window.exitAction},
        {"帮助", "", "退出"}},
@@ -312,6 +317,7 @@ TEST_F(MainWindowTest, MainMenuHasItsItemsInOrder) {
     EXPECT_EQ(texts, c.texts);
   }
   EXPECT_TRUE(window.helpSeparator->isSeparator());
+  EXPECT_TRUE(window.settingsSeparator->isSeparator());
 }
 
 TEST_F(MainWindowTest, PickingAChannelShowsItsFrequencyBesideThatListOnly) {

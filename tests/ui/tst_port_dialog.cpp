@@ -9,6 +9,7 @@
 
 #include "serial/LineSettings.h"
 #include "serial/SerialPorts.h"
+#include "support/FakeFileChooser.h"
 #include "support/FakeMessageBoxes.h"
 #include "support/FakeModalDialogs.h"
 #include "support/FakeSerialDevices.h"
@@ -39,7 +40,7 @@ struct GlobalsAtStart {
 
 class PortDialogTest : public ::testing::Test {
  protected:
-  PortDialogTest() : boxes(clock), dialogs(clock), platform{clock, boxes, shell, dialogs} {}
+  PortDialogTest() : boxes(clock), dialogs(clock), platform{clock, boxes, shell, dialogs, files} {}
   ~PortDialogTest() override {
     EXPECT_EQ(boxes.outstanding(), 0) << "an expected box never opened";
   }
@@ -92,6 +93,7 @@ class PortDialogTest : public ::testing::Test {
   FakeMessageBoxes boxes;
   FakeShellOpener shell;
   FakeModalDialogs dialogs;
+  FakeFileChooser files;
   Platform platform;
   FakeSerial serial;
   FakeSerialDevices devices;

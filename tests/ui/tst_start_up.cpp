@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "serial/LineSettings.h"
 #include "serial/SerialLibrary.h"
+#include "support/FakeFileChooser.h"
 #include "support/FakeMessageBoxes.h"
 #include "support/FakeModalDialogs.h"
 #include "support/FakeShellOpener.h"
@@ -40,7 +41,8 @@ class WindowJustCreated : public ::testing::Test {
   FakeMessageBoxes boxes{clock};
   FakeShellOpener shell;
   FakeModalDialogs dialogs{clock};
-  Platform platform{clock, boxes, shell, dialogs};
+  FakeFileChooser files;
+  Platform platform{clock, boxes, shell, dialogs, files};
   FakeSerial serial;
   MainWindow window;
 };

@@ -15,6 +15,8 @@
 #include "ui/Controls.h"
 #include "ui/ValueItems.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/MainWindowCommon.h"
+#include "ui/main_window/MainWindowTexts.h"
 
 namespace {
 
@@ -253,6 +255,12 @@ void MainWindow::buildUi() {
   readAction->setObjectName(QStringLiteral("readAction"));
   writeAction = radioMenu->addAction(QStringLiteral("写电台"));
   writeAction->setObjectName(QStringLiteral("writeAction"));
+  settingsSeparator = radioMenu->addSeparator();
+  settingsSeparator->setObjectName(QStringLiteral("settingsSeparator"));
+  saveSettingsAction = radioMenu->addAction(qs(texts::kSaveSettingsItem));
+  saveSettingsAction->setObjectName(QStringLiteral("saveSettingsAction"));
+  loadSettingsAction = radioMenu->addAction(qs(texts::kLoadSettingsItem));
+  loadSettingsAction->setObjectName(QStringLiteral("loadSettingsAction"));
   helpMenu = bar->addMenu(QStringLiteral("帮助"));
   helpMenu->setObjectName(QStringLiteral("helpMenu"));
   helpAction = helpMenu->addAction(QStringLiteral("帮助"));

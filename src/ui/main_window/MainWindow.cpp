@@ -108,6 +108,8 @@ void MainWindow::connectHandlers() {
       {detectAction, &MainWindow::onDetectChosen},
       {readAction, &MainWindow::onReadChosen},
       {writeAction, &MainWindow::onWriteChosen},
+      {saveSettingsAction, &MainWindow::onSaveSettingsChosen},
+      {loadSettingsAction, &MainWindow::onLoadSettingsChosen},
       {helpAction, &MainWindow::onHelpChosen},
       {exitAction, &MainWindow::onExitChosen},
   };

@@ -135,6 +135,9 @@ class MainWindow : public QMainWindow {
   QMenu* radioMenu = nullptr;
   QAction* readAction = nullptr;
   QAction* writeAction = nullptr;
+  QAction* settingsSeparator = nullptr;
+  QAction* saveSettingsAction = nullptr;
+  QAction* loadSettingsAction = nullptr;
   QMenu* helpMenu = nullptr;
   QAction* helpAction = nullptr;
   QAction* helpSeparator = nullptr;
@@ -160,6 +163,12 @@ class MainWindow : public QMainWindow {
   void onWriteChosen() { onWriteClicked(); }
   void onHelpChosen() { onHelpClicked(); }
   void onExitChosen() { onExitClicked(); }
+
+  // Settings files (SettingsFiles.cpp). Loading fills the lists as the user's picks would
+  // and sends nothing; a refused file leaves every list as it was.
+  void onSaveSettingsChosen();
+  void onLoadSettingsChosen();
+  void loadSettingsFile(const QString& path);
 
   // Reply reception and interpretation (Reception.cpp, ReplyInterpreter.cpp).
   void onReceivePoll();

@@ -92,4 +92,37 @@ inline const char* const kLeavingTest = "退出调试......";
 inline const char* const kLeaveTestFailed = "退出调试失败!";
 inline const char* const kLeaveFailedBox = "退出失败!";
 
+// Settings files.
+inline const char* const kSaveSettingsItem = "保存参数...";
+inline const char* const kLoadSettingsItem = "载入参数...";
+inline const char* const kSaveSettingsTitle = "保存参数";
+inline const char* const kLoadSettingsTitle = "载入参数";
+inline const char* const kSettingsFilter = "参数文件 (*.json)";
+inline const char* const kSettingsFileName = "KD-MW806-信道%1.json";
+inline const char* const kSettingsFileNameNoChannel = "KD-MW806.json";
+inline const char* const kNothingToSave = "没有可保存的参数!";
+inline const char* const kSaveFailed = "参数文件保存失败: %1\n%2";
+inline const char* const kSettingsSaved = "参数已保存到%1";
+inline const char* const kSettingsLoaded = "已载入%1，按\"写电台\"写入电台";
+inline const char* const kLoadedSeparator = "、";
+inline const char* const kLoadedChannel = "信道与频率";
+inline const char* const kLoadedPower = "发射功率";
+inline const char* const kLoadedAirRate = "空中波特率";
+inline const char* const kLoadedSerial = "串口波特率与校验";
+// A refused settings file: %1 is the path, or the key and its value.
+inline const char* const kSettingsMissing = "找不到参数文件: %1";
+inline const char* const kSettingsUnreadable = "参数文件读取出错: %1\n%2";
+inline const char* const kNotASettingsFile = "不是参数文件: %1";
+inline const char* const kSettingsTooLarge = "不是参数文件(大于64KB): %1";
+inline const char* const kSettingsUnknownKey = "参数文件中有未知的键\"%1\"(值为%2)!";
+inline const char* const kSettingsBadValue = "参数文件中键\"%1\"的值%2不正确，应为%3!";
+inline const char* const kSettingsHalfSerialPair = "参数文件中键\"%1\"须与\"%2\"同时给出!";
+inline const char* const kSettingsNothingSet = "参数文件中没有任何参数!";
+inline const char* const kExpectedChannel = "1到16";
+inline const char* const kExpectedPower = "\"high\"、\"middle\"或\"low\"";
+inline const char* const kExpectedAirRate =
+    "\"2400\"、\"4800\"、\"10K\"、\"20K\"、\"50K\"或\"100K\"";
+inline const char* const kExpectedSerialSpeed = "1200、2400、4800、9600、19200或38400";
+inline const char* const kExpectedParity = "\"N\"、\"O\"或\"E\"";
+
 }  // namespace texts

@@ -1,0 +1,151 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QStringList>
+#include <cerrno>
+#include <cstring>
+
+#include "protocol/ChannelTable.h"
+#include "protocol/Commands.h"
+#include "settings/SettingsFile.h"
+#include "ui/OperationState.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/MainWindowCommon.h"
+#include "ui/main_window/MainWindowTexts.h"
+
+namespace {
+
+constexpr int kParityItems = 3;
+
+std::optional<int> selectedIndex(const QComboBox* list) {
+  if (list->currentIndex() < 0) return std::nullopt;
+  return list->currentIndex();
+}
+
+// The frequency edit shows "[488.63MHz]"; the file holds it as `read --json` prints it.
+std::optional<std::string> frequencyShown(const QLineEdit* edit) {
+  QString text = edit->text();
+  if (text.startsWith('[') && text.endsWith(']')) text = text.mid(1, text.size() - 2);
+  if (text.isEmpty()) return std::nullopt;
+  return text.toStdString();
+}
+
+QString expectedValue(const std::string& key) {
+  if (key == "channel") return qs(texts::kExpectedChannel);
+  if (key == "power") return qs(texts::kExpectedPower);
+  if (key == "air_rate") return qs(texts::kExpectedAirRate);
+  if (key == "serial_speed") return qs(texts::kExpectedSerialSpeed);
+  return qs(texts::kExpectedParity);
+}
+
+// The window's words for a refused file.
+QString faultText(const settings::Fault& fault, const QString& path) {
+  using settings::FaultKind;
+  const QString key = QString::fromStdString(fault.key);
+  const QString value = QString::fromStdString(fault.value);
+  switch (fault.kind) {
+    case FaultKind::Missing:
+      return qs(texts::kSettingsMissing).arg(path);
+    case FaultKind::Unreadable:
+      return qs(texts::kSettingsUnreadable).arg(path, QString::fromStdString(fault.detail));
+    case FaultKind::TooLarge:
+      return qs(texts::kSettingsTooLarge).arg(path);
+    case FaultKind::NotRegularFile:
+    case FaultKind::NulByte:
+    case FaultKind::NotJson:
+    case FaultKind::NotAnObject:
+      return qs(texts::kNotASettingsFile).arg(path);
+    case FaultKind::UnknownKey:
+      return qs(texts::kSettingsUnknownKey).arg(key, value);
+    case FaultKind::BadValue:
+      return qs(texts::kSettingsBadValue).arg(key, value, expectedValue(fault.key));
+    case FaultKind::HalfSerialPair:
+      return qs(texts::kSettingsHalfSerialPair)
+          .arg(key,
+               key == "serial_speed" ? QStringLiteral("parity") : QStringLiteral("serial_speed"));
+    case FaultKind::NothingSet:
+      return qs(texts::kSettingsNothingSet);
+  }
+  return qs(texts::kNotASettingsFile).arg(path);
+}
+
+}  // namespace
+
+void MainWindow::onSaveSettingsChosen() {
+  if (WorkMode != Mode::Idle) return refuse(qs(texts::kBusy));
+  settings::Settings shown;
+  if (const auto index = selectedIndex(channelList)) shown.channel = *index + 1;
+  shown.powerItem = selectedIndex(powerList);
+  if (selectedIndex(airRateList)) shown.airRate = airRateList->currentText().toStdString();
+  const auto parity = protocol::parityLetter(serialParityList->currentIndex(),
+                                             serialParityList->currentText().toStdString());
+  if (selectedIndex(serialSpeedList) && selectedIndex(serialParityList) && parity)
+    shown.serial = settings::SerialSettings{serialSpeedList->currentText().toInt(), *parity};
+  if (shown.empty()) return refuse(qs(texts::kNothingToSave));
+
+  const QString suggested = shown.channel ? qs(texts::kSettingsFileName).arg(*shown.channel)
+                                          : qs(texts::kSettingsFileNameNoChannel);
+  const QString path = platform_.files.saveFileName(this, qs(texts::kSaveSettingsTitle), suggested,
+                                                    qs(texts::kSettingsFilter));
+  if (path.isEmpty()) return;
+  const std::optional<std::string> frequency =
+      shown.channel ? frequencyShown(frequencyEdit) : std::nullopt;
+  const QByteArray text = QByteArray::fromStdString(settings::writeSettings(shown, frequency));
+  // The old file is replaced only once the new one is whole. Qt's commit() overlooks a write
+  // that fails while closing (a full disk), so the text is flushed and checked first; an
+  // uncommitted file is discarded with the object. A short write leaves Qt without a reason,
+  // so the system's is taken.
+  const auto failed = [&](const QString& reason) {
+    platform_.boxes.warning(qs(texts::kSaveFailed).arg(path, reason));
+  };
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
+  errno = 0;
+  if (file.write(text) != text.size() || !file.flush()) {
+    const int error = errno;
+    return failed(error ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString());
+  }
+  if (!file.commit()) return failed(file.errorString());
+  statusPanels->setPanelText(2, qs(texts::kSettingsSaved).arg(path));
+}
+
+void MainWindow::onLoadSettingsChosen() {
+  if (WorkMode != Mode::Idle) return refuse(qs(texts::kBusy));
+  const QString path =
+      platform_.files.openFileName(this, qs(texts::kLoadSettingsTitle), qs(texts::kSettingsFilter));
+  if (path.isEmpty()) return;
+  loadSettingsFile(path);
+}
+
+void MainWindow::loadSettingsFile(const QString& path) {
+  const settings::ReadResult read = settings::readSettingsFile(path);
+  if (!read.settings) return platform_.boxes.warning(faultText(read.fault, path));
+  const settings::Settings& taken = *read.settings;
+  QStringList names;
+  if (taken.channel) {
+    const int index = *taken.channel - 1;
+    channelList->setCurrentIndex(index);
+    if (const auto frequency = protocol::frequencyForChannelIndex(index))
+      frequencyEdit->setText(QString::fromStdString(*frequency));
+    names << qs(texts::kLoadedChannel);
+  }
+  if (taken.powerItem) {
+    powerList->setCurrentIndex(*taken.powerItem);
+    names << qs(texts::kLoadedPower);
+  }
+  if (taken.airRate) {
+    airRateList->setCurrentIndex(airRateList->findText(QString::fromStdString(*taken.airRate)));
+    names << qs(texts::kLoadedAirRate);
+  }
+  if (taken.serial) {
+    serialSpeedList->setCurrentIndex(
+        serialSpeedList->findText(QString::number(taken.serial->speed)));
+    for (int item = 0; item < kParityItems; ++item) {
+      if (protocol::parityLetter(item, {}) == taken.serial->parity)
+        serialParityList->setCurrentIndex(item);
+    }
+    names << qs(texts::kLoadedSerial);
+  }
+  statusPanels->setPanelText(
+      2, qs(texts::kSettingsLoaded).arg(names.join(qs(texts::kLoadedSeparator))));
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "settings/SettingsFile.h"
+
+// Settings files that both programs refuse, with what the shared reader reports for each.
+// Every case is made on disk, since some faults live in the file system (a directory, a FIFO)
+// and the reader must refuse them without reading, or waiting, any further. Root is never
+// refused by permissions, so no case relies on them.
+struct BadSettingsFile {
+  enum class Shape { Text, Missing, Directory, Fifo };
+
+  const char* name;
+  Shape shape;
+  QByteArray text;
+  settings::FaultKind kind;
+  const char* key;
+  const char* value;
+};
+
+inline std::vector<BadSettingsFile> badSettingsFiles() {
+  using K = settings::FaultKind;
+  using S = BadSettingsFile::Shape;
+  const QByteArray oversized =
+      R"({"channel": 7, "port": ")" + QByteArray(settings::kMaxFileBytes, 'x') + R"("})";
+  return {
+      {"missing", S::Missing, {}, K::Missing, "", ""},
+      {"directory", S::Directory, {}, K::NotRegularFile, "", ""},
+      {"fifo", S::Fifo, {}, K::NotRegularFile, "", ""},
+      {"empty", S::Text, "", K::NotJson, "", ""},
+      {"not_json", S::Text, "channel=7\n", K::NotJson, "", ""},
+      {"two_objects", S::Text, R"({"channel": 7} {"channel": 8})", K::NotJson, "", ""},
+      {"array", S::Text, "[1, 2]", K::NotAnObject, "", ""},
+      {"number", S::Text, "7", K::NotJson, "", ""},
+      {"unknown_key", S::Text, R"({"chanel": 7})", K::UnknownKey, "chanel", "7"},
+      {"channel_out_of_range", S::Text, R"({"channel": 17})", K::BadValue, "channel", "17"},
+      {"channel_fraction", S::Text, R"({"channel": 7.5})", K::BadValue, "channel", "7.5"},
+      {"channel_as_text", S::Text, R"({"channel": "7"})", K::BadValue, "channel", "\"7\""},
+      {"power_upper_case", S::Text, R"({"power": "HIGH"})", K::BadValue, "power", "\"HIGH\""},
+      {"power_as_number", S::Text, R"({"power": 8})", K::BadValue, "power", "8"},
+      {"air_rate_lower_case", S::Text, R"({"air_rate": "10k"})", K::BadValue, "air_rate",
+       "\"10k\""},
+      {"speed_out_of_range", S::Text, R"({"serial_speed": 57600, "parity": "N"})", K::BadValue,
+       "serial_speed", "57600"},
+      {"parity_unknown", S::Text, R"({"serial_speed": 9600, "parity": "X"})", K::BadValue, "parity",
+       "\"X\""},
+      {"speed_without_parity", S::Text, R"({"serial_speed": 9600})", K::HalfSerialPair,
+       "serial_speed", ""},
+      {"parity_without_speed", S::Text, R"({"parity": "E", "serial_speed": null})",
+       K::HalfSerialPair, "parity", ""},
+      {"sets_nothing", S::Text, R"({"port": "/dev/ttyUSB0", "channel": null})", K::NothingSet, "",
+       ""},
+      {"invalid_utf8", S::Text, "{\"air_rate\": \"10\xff\"}", K::NotJson, "", ""},
+      {"nul_byte", S::Text, QByteArray("{\"air_rate\": \"10K\0\"}", 20), K::NulByte, "", ""},
+      {"over_64_kib", S::Text, oversized, K::TooLarge, "", ""},
+  };
+}
+
+// Puts the case on disk in dir and returns its path.
+inline QString makeBadSettingsFile(const QTemporaryDir& dir, const BadSettingsFile& file) {
+  const QString path = dir.filePath(QString::fromLatin1(file.name) + ".json");
+  switch (file.shape) {
+    case BadSettingsFile::Shape::Missing:
+      break;
+    case BadSettingsFile::Shape::Directory:
+      QDir().mkpath(path);
+      break;
+    case BadSettingsFile::Shape::Fifo:
+      mkfifo(QFile::encodeName(path).constData(), 0600);
+      break;
+    case BadSettingsFile::Shape::Text: {
+      QFile out(path);
+      if (out.open(QIODevice::WriteOnly)) out.write(file.text);
+      break;
+    }
+  }
+  return path;
+}
