@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+
+#include "cli/ProvisionLog.h"
+#include "cli/ProvisionReport.h"
+
+namespace {
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+TEST(ProvisionLog, ANewOrEmptyLogGetsTheHeaderTheSameHeaderContinuesAnotherIsRefused) {
+  const std::string header = cli::kProvisionLogHeader;
+  const struct {
+    const char* name;
+    const char* existing;  // nullptr: no file yet
+    bool opens;
+    std::string after;  // the file after open() and one appended row
+  } cases[] = {
+      {"new file", nullptr, true, header + "\nrow\n"},
+      {"empty file", "", true, header + "\nrow\n"},
+      {"same header", "HEADER\nold\n", true, header + "\nold\nrow\n"},
+      {"same header, CR LF", "HEADER\r\nold\r\n", true, header + "\r\nold\r\nrow\n"},
+      {"last row cut short", "HEADER\nold", true, header + "\nold\nrow\n"},
+      {"another header", "time,port,unit\n1,2,3\n", false, "time,port,unit\n1,2,3\n"},
+      {"header with more columns", "HEADER,extra\n", false, header + ",extra\n"},
+      {"no line end after a part", "time,po", false, "time,po"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("log.csv").toStdString();
+    if (c.existing) {
+      std::string text = c.existing;
+      const auto at = text.find("HEADER");
+      if (at != std::string::npos) text.replace(at, 6, header);
+      std::ofstream(path, std::ios::binary) << text;
+    }
+    cli::ProvisionLog log;
+    std::string error;
+    ASSERT_EQ(log.open(path, header, &error), c.opens) << error;
+    if (c.opens) {
+      ASSERT_TRUE(log.append("row", &error)) << error;
+    } else {
+      EXPECT_NE(error.find("is not the provision log's header"), std::string::npos) << error;
+    }
+    EXPECT_EQ(contents(path), c.after);
+  }
+}
+
+TEST(ProvisionLog, ALogThatCannotBeOpenedIsRefusedWithTheReason) {
+  QTemporaryDir dir;
+  cli::ProvisionLog log;
+  std::string error;
+  EXPECT_FALSE(log.open(dir.filePath("missing/log.csv").toStdString(), "h", &error));
+  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_FALSE(log.open(dir.path().toStdString(), "h", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(log.isOpen());
+}
+
+TEST(ProvisionReport, WriteFatesFromTheSessionAndTheValuesAfter) {
+  const cli::WriteFields fields{5, 2, std::string("20K"), cli::LineSpec{19200, 'O'}};
+  const std::vector<std::string> all = {"channel 5", "power low", "air rate 20K", "serial 19200O"};
+  struct Case {
+    const char* name;
+    int status;
+    std::string message;
+    std::vector<std::string> written;
+    std::vector<std::string> acknowledged, unacknowledged, notSent;
+  };
+  const Case cases[] = {
+      {"all acknowledged",
+       0,
+       "written: channel 5, power low, air rate 20K, serial 19200O",
+       all,
+       all,
+       {},
+       {}},
+      {"refused",
+       4,
+       "the modem refused power low (\"NOT\"); written: channel 5; not written: power low, air "
+       "rate 20K, serial 19200O",
+       {"channel 5"},
+       {"channel 5"},
+       {"power low"},
+       {"air rate 20K", "serial 19200O"}},
+      {"no answer",
+       6,
+       "no answer to the channel setting; written: none; not written: ...",
+       {},
+       {},
+       {"channel 5"},
+       {"power low", "air rate 20K", "serial 19200O"}},
+      {"unit not found again", 3, "no modem answered at any of the 18 ...", {}, {}, {}, all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cli::PortResult result;
+    result.status = c.status;
+    result.message = c.message;
+    result.written = c.written;
+    if (c.status != 0 && c.status != 3) {
+      result.notWritten.assign(all.begin() + static_cast<long>(c.written.size()), all.end());
+    }
+    const cli::WriteReport report = cli::writeReportOf(result, fields);
+    EXPECT_EQ(report.acknowledged, c.acknowledged);
+    EXPECT_EQ(report.unacknowledged, c.unacknowledged);
+    EXPECT_EQ(report.notSent, c.notSent);
+    EXPECT_EQ(report.reason.find("; written:"), std::string::npos);
+  }
+
+  cli::ReadValues before;
+  before.channel = 1;
+  before.powerItem = 0;
+  before.airRate = "2400";
+  before.serial = cli::LineSpec{9600, 'N'};
+  cli::WriteReport report;
+  report.acknowledged = {"channel 5"};
+  report.unacknowledged = {"power low"};
+  report.notSent = {"air rate 20K", "serial 19200O"};
+  const cli::ReadValues after = cli::valuesAfter(before, fields, report, nullptr);
+  EXPECT_EQ(after.channel, 5);
+  EXPECT_FALSE(after.powerItem.has_value()) << "a setting sent without answer is unknown";
+  EXPECT_EQ(after.airRate, "2400");
+  EXPECT_EQ(after.serial, (cli::LineSpec{9600, 'N'}));
+
+  cli::ReadValues partial = before;
+  partial.powerItem.reset();
+  EXPECT_EQ(cli::differingFields(cli::WriteFields{1, 0, std::nullopt, std::nullopt}, partial),
+            (cli::WriteFields{std::nullopt, 0, std::nullopt, std::nullopt}))
+      << "a field the unit did not answer counts as differing";
+}
