@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "cli/ProvisionRun.h"
@@ -24,9 +26,14 @@ void onStopSignal(int) {
   [[maybe_unused]] const ssize_t n = ::write(g_stopSignalPipe[1], &byte, 1);
 }
 
+// "2024-05-06T08:00:00.123+02:00": the offset is written out, also "+00:00" for UTC.
 std::string timeNowText() {
   const QDateTime now = QDateTime::currentDateTime();
-  return now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs).toStdString();
+  const int offsetMinutes = now.offsetFromUtc() / 60;
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+',
+                std::abs(offsetMinutes) / 60, std::abs(offsetMinutes) % 60);
+  return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString() + offset;
 }
 
 }  // namespace

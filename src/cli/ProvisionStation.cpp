@@ -237,8 +237,8 @@ void ProvisionStation::writeDone() {
                         report.notSent.empty() &&
                         !startsWith(report.reason, "the modem acknowledged serial");
   leaveLines_ = {result.foundAt.value_or(*sessionInvocation_.line)};
-  if (writing_.serial) {
-    // Where a serial change left the unit may be unknown: it is looked for at both.
+  if (writing_.serial && result.foundAt != writing_.serial) {
+    // The unit was not found at its new serial settings: it is looked for at both.
     for (const LineSpec& line : {*writing_.serial, *sessionInvocation_.line}) {
       if (std::find(leaveLines_.begin(), leaveLines_.end(), line) == leaveLines_.end()) {
         leaveLines_.push_back(line);

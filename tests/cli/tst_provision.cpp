@@ -378,3 +378,15 @@ TEST_F(Provision, WaitingProbesSlowlyThroughEveryCycleAndReopensAVanishedDevice)
   run->requestStop();
   EXPECT_TRUE(run->finished());
 }
+
+// The next unit comes in at the settings the last one had before its serial change, soon
+// after the last one left: it is a new unit, not the last one still in place.
+TEST_F(Provision, ANextUnitAtTheOldSerialSettingsIsANewUnit) {
+  addLine({{unit(1, '8', "2400", 9600, 'N')}, {unit(2, '8', "2400", 9600, 'N')}}, 3000, 300);
+  openReporter();
+  auto run = makeRun({"provision", "--from", "unit.json", "--count", "2"});
+  ASSERT_TRUE(drive(*run, 20000)) << out.str();
+  ASSERT_EQ(records.size(), 2u) << out.str();
+  EXPECT_EQ(records[1].before.channel, 2);
+  EXPECT_EQ(records[1].status, cli::kDone) << records[1].message;
+}
