@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/ProvisionLog.h"
+#include "cli/ProvisionProgram.h"
 #include "cli/ProvisionReport.h"
 
 namespace {
@@ -140,4 +141,27 @@ TEST(ProvisionReport, WriteFatesFromTheSessionAndTheValuesAfter) {
   EXPECT_EQ(cli::differingFields(cli::WriteFields{1, 0, std::nullopt, std::nullopt}, partial),
             (cli::WriteFields{std::nullopt, 0, std::nullopt, std::nullopt}))
       << "a field the unit did not answer counts as differing";
+}
+
+TEST(ProvisionReporter, TheBellRingsOnATerminalForAFailedUnitOnly) {
+  cli::UnitRecord done, failed;
+  done.port = failed.port = "/dev/ttyUSB0";
+  done.unit = 1;
+  done.message = "changed power high -> low; read back and verified";
+  failed.unit = 2;
+  failed.status = cli::kRefused;
+  failed.message = "the modem refused power low (\"NOT\")";
+  for (const bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal ? "terminal" : "no terminal");
+    std::ostringstream out, err;
+    cli::ProvisionReporter reporter(out, err, nullptr, false, terminal);
+    reporter.report(done);
+    EXPECT_EQ(err.str(), "");
+    reporter.report(failed);
+    EXPECT_EQ(err.str(), terminal ? "\a" : "");
+    EXPECT_EQ(out.str(),
+              "/dev/ttyUSB0: unit 1: done in 0.00 s: changed power high -> low; read back and "
+              "verified\n/dev/ttyUSB0: unit 2: FAILED (status 4) after 0.00 s: the modem refused "
+              "power low (\"NOT\")\n");
+  }
 }
