@@ -71,8 +71,16 @@ std::optional<std::string> ModemEngine::frequencyText(int channel) {
   return std::string(kFrequencies[channel - 1]);
 }
 
+void ModemEngine::setPresent(bool present) {
+  present_ = present;
+  if (present_) return;
+  line_.clear();
+  pendingSerial_.reset();
+}
+
 std::vector<Response> ModemEngine::receive(const std::string& bytes) {
   std::vector<Response> responses;
+  if (!present_) return responses;
   for (char c : bytes) {
     line_.push_back(c);
     const std::size_t n = line_.size();

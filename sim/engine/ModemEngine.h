@@ -94,6 +94,10 @@ class ModemEngine {
   const ModemSettings& settings() const { return settings_; }
   // Replaces the state at once, as if the modem had been configured elsewhere.
   void setSettings(const ModemSettings& settings) { settings_ = settings; }
+  // An absent modem (taken off a production line, or powered off) hears nothing: it
+  // answers no command and changes nothing, and a partly received line is forgotten.
+  void setPresent(bool present);
+  bool present() const { return present_; }
   TestState testState() const { return testState_; }
   // Net frequency trim steps: +1 for each "LCAPDEC", -1 for each "LCAPINC".
   int frequencyTrim() const { return frequencyTrim_; }
@@ -138,6 +142,7 @@ class ModemEngine {
   void broadcast(const std::string& line);
 
   ModemSettings settings_;
+  bool present_ = true;
   TestState testState_ = TestState::Normal;
   int frequencyTrim_ = 0;
   std::vector<Remote> remotes_;

@@ -5,12 +5,14 @@
 #include <fstream>
 #include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "DravlinVersion.h"
 #include "engine/ModemEngine.h"
+#include "engine/ProductionLine.h"
 #include "pty/PtyModemServer.h"
 
 namespace {
@@ -36,6 +38,20 @@ Modem state at start:
   --oas on|off         over-the-air settings feature (default off)
   --remote CH,P,on|off a remote modem: channel, power code, its over-the-air feature;
                        repeatable, replaces the default remotes
+
+Production line:
+  --units FILE         units come in turn on the line: FILE holds one settings object per
+                       line, each unit's starting settings, as `dravlin-cli read --json`
+                       prints it (keys channel, power "high"|"middle"|"low", air_rate,
+                       serial_speed, parity; a missing or null key takes the default:
+                       channel 1, high, 2400, 9600, N). Unit 1 arrives at start; each unit is present for
+                       --present MS, then the line is empty for --absent MS while the next
+                       is put in (the modem then hears and answers nothing). After the
+                       last unit the line stays empty. The log records each arrival and
+                       each departure with the unit's settings at that moment:
+                         "unit 2 leaves {"channel": 5, "power": "low", ...}"
+  --present MS         how long each unit stays (default 3000)
+  --absent MS          how long the line is empty between units (default 1000)
 
 Serving:
   --link PATH          also make a symlink PATH to the slave (removed at exit)
@@ -98,8 +114,9 @@ Line settings on a pseudo-terminal:
 
 // The options that take a value; --help, --version and --wire-time take none.
 const std::set<std::string> kValueOptions = {
-    "--channel", "--power", "--air-rate", "--baud",         "--parity", "--oas",
-    "--remote",  "--link",  "--log",      "--answer-delay", "--fault",  "--fault-command"};
+    "--channel", "--power",         "--air-rate", "--baud",    "--parity",
+    "--oas",     "--remote",        "--link",     "--log",     "--answer-delay",
+    "--fault",   "--fault-command", "--units",    "--present", "--absent"};
 
 bool parseInt(const std::string& text, int* value) {
   if (text.empty()) return false;
@@ -153,6 +170,8 @@ int main(int argc, char** argv) {
   std::vector<sim::Remote> remotes;
   std::set<sim::Fault> faults;
   int slowMs = -1, splitMs = -1, burstMs = -1;
+  std::string unitsPath;
+  int presentMs = 3000, absentMs = 1000;
 
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -205,6 +224,13 @@ int main(int argc, char** argv) {
       options.answerDelayMs = n;
     } else if (arg == "--log") {
       logPath = value;
+    } else if (arg == "--units") {
+      unitsPath = value;
+    } else if (arg == "--present") {
+      if (!parseInt(value, &presentMs) || presentMs < 1)
+        return usageError("bad --present " + value);
+    } else if (arg == "--absent") {
+      if (!parseInt(value, &absentMs)) return usageError("bad --absent " + value);
     } else if (arg == "--fault-command") {
       faultCommands.insert(value);
     } else if (arg == "--fault") {
@@ -241,6 +267,28 @@ int main(int argc, char** argv) {
   if (slowMs >= 0) modem.slowAnswerDelayMs = slowMs;
   if (splitMs >= 0) modem.splitPauseMs = splitMs;
   if (burstMs > 0) modem.burstPeriodMs = burstMs;
+
+  std::vector<sim::ModemSettings> units;
+  if (!unitsPath.empty()) {
+    std::ifstream unitsFile(unitsPath);
+    if (!unitsFile) return usageError("cannot open units file " + unitsPath);
+    std::string text;
+    for (int lineNumber = 1; std::getline(unitsFile, text); ++lineNumber) {
+      if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+      sim::ModemSettings unit;
+      std::string error;
+      if (!sim::parseUnitSettings(text, &unit, &error)) {
+        return usageError(unitsPath + ":" + std::to_string(lineNumber) + ": " + error);
+      }
+      units.push_back(unit);
+    }
+    if (units.empty()) return usageError("units file " + unitsPath + " holds no unit");
+  }
+  std::optional<sim::ProductionLine> productionLine;
+  if (!units.empty()) {
+    productionLine.emplace(modem, units, presentMs, absentMs);
+    options.productionLine = &*productionLine;
+  }
 
   std::ofstream logFile;
   if (!logPath.empty()) {

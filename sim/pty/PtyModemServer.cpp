@@ -216,7 +216,7 @@ void PtyModemServer::handleInput(const char* data, std::size_t n, int64_t nowMs)
   if (tcgetattr(master_, &tio) != 0) return;
   const ObservedLine line = ObservedLine::from(tio);
   const ModemSettings& s = modem_.settings();
-  const bool heard = !line.echo && line.matches(s.serialBaud, s.parity);
+  const bool heard = modem_.present() && !line.echo && line.matches(s.serialBaud, s.parity);
   for (std::size_t i = 0; i < n; ++i) {
     const char c = data[i];
     piece_.push_back(c);
@@ -230,9 +230,10 @@ void PtyModemServer::handleInput(const char* data, std::size_t n, int64_t nowMs)
     const std::size_t size = piece_.size();
     const bool endsLine = size >= 2 && piece_[size - 2] == '\r' && c == '\n';
     if (endsLine || size >= ModemEngine::kMaxLineLength) {
-      const char* verdict = pieceHeard_ ? "heard"
-                            : line.echo ? "ignored (the slave still echoes: not raw)"
-                                        : "ignored (speed or parity differ)";
+      const char* verdict = pieceHeard_         ? "heard"
+                            : !modem_.present() ? "ignored (no unit on the line)"
+                            : line.echo         ? "ignored (the slave still echoes: not raw)"
+                                                : "ignored (speed or parity differ)";
       logLine(nowMs, line.text() + "  " + verdict + "  \"" + escapedBytes(piece_) + "\"");
       piece_.clear();
       pieceHeard_ = true;
@@ -296,6 +297,13 @@ void PtyModemServer::runUntil(std::atomic<bool>& stop) {
     } else {
       nextBurstMs_ = now + modem_.burstPeriodMs;
     }
+    if (options_.productionLine) {
+      for (const LineChange& change : options_.productionLine->advanceTo(now)) {
+        logLine(change.atMs, "unit " + std::to_string(change.unit) +
+                                 (change.arrives ? " arrives " : " leaves ") +
+                                 unitSettingsJson(change.settings));
+      }
+    }
     flushDue(now);
 
     const int idleMs = std::max(options_.idleWaitMs, 1);
@@ -303,6 +311,9 @@ void PtyModemServer::runUntil(std::atomic<bool>& stop) {
     if (!outputs_.empty()) wakeAt = std::min(wakeAt, (outputs_.front().dueUs + 999) / 1000);
     if (modem_.hasFault(Fault::UnsolicitedBurst)) wakeAt = std::min(wakeAt, nextBurstMs_);
     if (options_.unplugAfterMs >= 0) wakeAt = std::min<int64_t>(wakeAt, options_.unplugAfterMs);
+    if (options_.productionLine && options_.productionLine->nextChangeMs()) {
+      wakeAt = std::min(wakeAt, *options_.productionLine->nextChangeMs());
+    }
     const int timeout = static_cast<int>(std::clamp<int64_t>(wakeAt - now, 0, idleMs));
     pollfd pfds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
     const int r = poll(pfds, 2, timeout);

@@ -28,7 +28,9 @@
 //
 //   The log gets one line per event, each beginning with the milliseconds since start():
 //   every command line received with the line settings it arrived at and whether it was
-//   heard, every reply written, serial switches, remote modems changed by a broadcast.
+//   heard, every reply written, serial switches, remote modems changed by a broadcast, and
+//   on a production line each unit's arrival and departure with its settings as a JSON
+//   object ("unit 2 leaves {...}").
 
 #include <atomic>
 #include <cstdint>
@@ -38,6 +40,7 @@
 #include <vector>
 
 #include "engine/ModemEngine.h"
+#include "engine/ProductionLine.h"
 
 struct termios;
 
@@ -51,6 +54,9 @@ struct PtyServerOptions {
   // Each reply leaves only once its bytes have had their time on the wire at the modem's
   // line settings (wireTimeUs), behind what it is still sending.
   bool wireTime = false;
+  // Units in turn on the line (ProductionLine.h), on the server's clock; each arrival and
+  // departure is logged with the unit's settings.
+  ProductionLine* productionLine = nullptr;
   std::ostream* log = nullptr;
 };
 

@@ -42,6 +42,15 @@ Commands:
   test rx                constant-receive test state
   test exit              leaves the test state ("RESET"); with --line it is sent at that
                          line even when the modem does not answer the probe
+  provision --from FILE [--log FILE.csv] [--count N] [--no-verify]
+                         production-line station: on every port, waits for a modem,
+                         reads it, writes the settings of FILE that differ (serial
+                         last), reads them back (--no-verify skips), prints one line
+                         per unit and waits until the unit is taken away; a unit that
+                         holds FILE's settings already is "already set". --log appends
+                         one CSV row per unit, synced to disk. Runs until N units have
+                         started (--count) or Ctrl-C / SIGTERM (a unit being written is
+                         finished first; a second Ctrl-C stops at once, status 130).
 
 Options:
   --port DEVICE|COMn     a device path, or COMn as the window numbers the devices (see
@@ -51,8 +60,8 @@ Options:
   --timeout MS           margin added to the bytes' time on the wire when waiting for a
                          reply (default 100; 500 is about as patient as the window)
   --json                 one JSON object per port and line (read, detect, write and ports
-                         only); a write lists its fields as "acknowledged",
-                         "unacknowledged" (sent, no "OK") and "not_sent"
+                         only), or per unit (provision); a write lists its fields as
+                         "acknowledged", "unacknowledged" (sent, no "OK") and "not_sent"
   --trace FILE           every byte sent and received, with times and line settings
   --help                 this text
   --version              the version
@@ -60,7 +69,8 @@ Options:
 Exit status: 0 done; 1 bad usage or value (nothing sent); 2 a port cannot be opened;
 3 no modem answered; 4 the modem refused a setting ("NOT"); 5 the read-back differs
 from what was written; 6 the modem stopped answering during the operation. With several
-ports: 0 when all succeeded, else the largest status among them.
+ports: 0 when all succeeded, else the largest status among them. provision: 0 when
+every unit succeeded or was already set, else the largest status among the units.
 )";
 
 namespace {
@@ -77,9 +87,9 @@ bool parseNumber(const std::string& text, int low, int high, int* value) {
 }
 
 // The options that take a value; any other word beginning with '-' is refused as unknown.
-const std::set<std::string> kValueOptions = {"--port",    "--line",    "--timeout",  "--trace",
-                                             "--channel", "--power",   "--air-rate", "--serial",
-                                             "--from",    "--seconds", "--trim"};
+const std::set<std::string> kValueOptions = {
+    "--port",   "--line", "--timeout", "--trace", "--channel", "--power", "--air-rate",
+    "--serial", "--from", "--seconds", "--trim",  "--log",     "--count"};
 
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -148,6 +158,7 @@ ParseResult parseArguments(const std::vector<std::string>& arguments) {
   const auto refuse = [](const std::string& why) { return ParseResult{std::nullopt, why}; };
   std::vector<std::string> words;  // the command and its own words, options taken out
   bool haveSeconds = false;
+  bool haveCount = false;
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& arg = arguments[i];
@@ -212,6 +223,14 @@ ParseResult parseArguments(const std::vector<std::string>& arguments) {
           return refuse("--seconds " + v + ": expected 1 to 3600");
         }
         haveSeconds = true;
+      } else if (arg == "--log") {
+        if (v.empty()) return refuse("--log needs a file");
+        inv.logPath = v;
+      } else if (arg == "--count") {
+        if (!parseNumber(v, 1, 1000000, &inv.count)) {
+          return refuse("--count " + v + ": expected 1 to 1000000");
+        }
+        haveCount = true;
       } else if (arg == "--trim") {
         if (v == "up") {
           inv.trims.push_back(Trim::Up);
@@ -232,7 +251,10 @@ ParseResult parseArguments(const std::vector<std::string>& arguments) {
   const std::string& command = words[0];
   const std::size_t extra = words.size() - 1;
   const bool writeOptions = !inv.write.empty() || !inv.fromFile.empty() || !inv.verify;
-  if (command != "write" && writeOptions) {
+  if (command != "provision" && (!inv.logPath.empty() || haveCount)) {
+    return refuse("--log and --count belong to provision");
+  }
+  if (command != "write" && command != "provision" && writeOptions) {
     return refuse(
         "--channel, --power, --air-rate, --serial, --from and --no-verify belong to "
         "write");
@@ -240,7 +262,16 @@ ParseResult parseArguments(const std::vector<std::string>& arguments) {
   if (command != "broadcast" && haveSeconds) return refuse("--seconds belongs to broadcast");
   if (command != "test" && !inv.trims.empty()) return refuse("--trim belongs to test tx");
 
-  if (command == "ports" || command == "detect" || command == "read" || command == "write") {
+  if (command == "provision") {
+    if (extra != 0) return refuse("provision takes no argument: " + words[1]);
+    if (!inv.write.empty()) {
+      return refuse(
+          "provision takes its settings from --from FILE only, not from --channel, --power, "
+          "--air-rate or --serial");
+    }
+    if (inv.fromFile.empty()) return refuse("provision needs --from FILE");
+    inv.command = Command::Provision;
+  } else if (command == "ports" || command == "detect" || command == "read" || command == "write") {
     if (extra != 0) return refuse(command + " takes no argument: " + words[1]);
     inv.command = command == "ports"    ? Command::Ports
                   : command == "detect" ? Command::Detect
@@ -293,8 +324,9 @@ ParseResult parseArguments(const std::vector<std::string>& arguments) {
   }
 
   if (inv.json && inv.command != Command::Read && inv.command != Command::Detect &&
-      inv.command != Command::Write && inv.command != Command::Ports) {
-    return refuse("--json applies to read, detect, write and ports only");
+      inv.command != Command::Write && inv.command != Command::Ports &&
+      inv.command != Command::Provision) {
+    return refuse("--json applies to read, detect, write, ports and provision only");
   }
   if (inv.command == Command::Ports && (!inv.ports.empty() || inv.line || !inv.tracePath.empty())) {
     return refuse("ports takes no --port, --line or --trace");

@@ -15,7 +15,7 @@
 
 namespace cli {
 
-enum class Command { Ports, Detect, Read, Write, Oas, Broadcast, Test };
+enum class Command { Ports, Detect, Read, Write, Oas, Broadcast, Test, Provision };
 enum class BroadcastKind { Channel, Power };
 enum class TestKind { Transmit, Receive, Exit };
 enum class Trim { Up, Down };
@@ -58,6 +58,8 @@ struct Invocation {
   int seconds = 10;
   TestKind test = TestKind::Exit;
   std::vector<Trim> trims;
+  std::string logPath;  // provision --log
+  int count = 0;        // provision --count; 0 runs until Ctrl-C or SIGTERM
 };
 
 struct ParseResult {

@@ -398,6 +398,8 @@ void ModemSession::runCommand() {
       return runTest();
     case Command::Ports:
       return finish(kBadUsage, "ports talks to no modem");
+    case Command::Provision:
+      return finish(kBadUsage, "provision runs its own read and write sessions");
   }
 }
 

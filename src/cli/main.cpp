@@ -11,6 +11,7 @@
 #include "cli/CliRunner.h"
 #include "cli/PortListing.h"
 #include "cli/PortProblemText.h"
+#include "cli/ProvisionProgram.h"
 #include "cli/WriteFile.h"
 #include "platform/QtTimer.h"
 #include "serial/ComPortMap.h"
@@ -74,6 +75,14 @@ int main(int argc, char** argv) {
     fields.serial = given.serial ? given.serial : fromFile.serial;
   }
 
+  cli::ProvisionLog provisionLog;
+  if (!invocation.logPath.empty()) {
+    std::string error;
+    if (!provisionLog.open(invocation.logPath, cli::kProvisionLogHeader, &error)) {
+      return refuse("--log " + invocation.logPath + ": " + error);
+    }
+  }
+
   std::vector<std::string> names = invocation.ports;
   if (names.empty()) names.push_back("COM1");
   // Listing the machine's devices takes a while; device paths need no COM numbering.
@@ -115,6 +124,12 @@ int main(int argc, char** argv) {
   }
 
   QtTimerFactory timers;
+  if (invocation.command == cli::Command::Provision) {
+    const int status =
+        cli::runProvisionProgram(timers, invocation, fields, std::move(targets), &provisionLog);
+    sio_set_backend(nullptr);
+    return status;
+  }
   cli::CliRunner runner(timers, invocation, fields, targets);
   const bool showProgress = !invocation.json && isatty(STDERR_FILENO);
   std::string shownProgress;

@@ -94,7 +94,7 @@ wait "$holder"
 
 check "missing device" 2 "" "$work/none does not exist" -- --port "$work/none" read
 
-check "--json refused for oas" 1 "" "--json applies to read, detect, write and ports only" \
+check "--json refused for oas" 1 "" "--json applies to read, detect, write, ports and provision only" \
   -- --json --port "$work/a" oas on
 
 echo '{"channel": 7, "power": "max"}' >"$work/bad.json"

@@ -61,6 +61,21 @@ TEST(CliArguments, AcceptedCommandLines) {
          EXPECT_EQ(i.command, Command::Write);
          EXPECT_TRUE(i.json);
        }},
+      {{"--json", "provision", "--from", "unit.json", "--log", "line.csv", "--count", "40",
+        "--no-verify"},
+       [](const cli::Invocation& i) {
+         EXPECT_EQ(i.command, Command::Provision);
+         EXPECT_EQ(i.fromFile, "unit.json");
+         EXPECT_EQ(i.logPath, "line.csv");
+         EXPECT_EQ(i.count, 40);
+         EXPECT_FALSE(i.verify);
+         EXPECT_TRUE(i.json);
+       }},
+      {{"provision", "--from", "unit.json"},
+       [](const cli::Invocation& i) {
+         EXPECT_EQ(i.count, 0) << "without --count the run ends on Ctrl-C or SIGTERM";
+         EXPECT_TRUE(i.logPath.empty());
+       }},
       {{"--help", "nonsense"}, [](const cli::Invocation& i) { EXPECT_TRUE(i.help); }},
       {{"--version"},
        [](const cli::Invocation& i) {
@@ -119,9 +134,9 @@ TEST(CliArguments, RefusedCommandLinesSayWhy) {
        "2400, 4800, 9600, 19200 or 38400"},
       {{"--line", "9600X", "read"}, nullptr},
       {{"--timeout", "-1", "read"}, "--timeout -1: expected milliseconds from 0 to 60000"},
-      {{"--json", "oas", "on"}, "--json applies to read, detect, write and ports only"},
+      {{"--json", "oas", "on"}, "--json applies to read, detect, write, ports and provision only"},
       {{"--json", "broadcast", "power", "low"},
-       "--json applies to read, detect, write and ports only"},
+       "--json applies to read, detect, write, ports and provision only"},
       {{"write"}, nullptr},
       {{"write", "--channel", "17"}, "--channel 17: expected 1 to 16"},
       {{"write", "--power", "max"}, "--power max: expected high, middle or low"},
@@ -158,6 +173,14 @@ TEST(CliArguments, RefusedCommandLinesSayWhy) {
        "write needs at least one of --channel, --power, --air-rate, --serial, --from"},
       {{"read", "--no-verify"},
        "--channel, --power, --air-rate, --serial, --from and --no-verify belong to write"},
+      {{"provision"}, "provision needs --from FILE"},
+      {{"provision", "--from", "u.json", "--channel", "3"},
+       "provision takes its settings from --from FILE only, not from --channel, --power, "
+       "--air-rate or --serial"},
+      {{"provision", "--from", "u.json", "--count", "0"}, "--count 0: expected 1 to 1000000"},
+      {{"provision", "--from", "u.json", "now"}, "provision takes no argument: now"},
+      {{"write", "--channel", "3", "--log", "x.csv"}, "--log and --count belong to provision"},
+      {{"read", "--count", "2"}, "--log and --count belong to provision"},
   };
   for (const Case& c : cases) {
     const auto parsed = parseArguments(c.args);

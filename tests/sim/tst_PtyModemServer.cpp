@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/ModemEngine.h"
+#include "engine/ProductionLine.h"
 #include "pty/PtyModemServer.h"
 #include "serial/QtSerialBackend.h"
 
@@ -302,6 +303,43 @@ TEST_F(PtyServerTest, WakeEndsALongIdleWaitAtOnce) {
   thread.join();
   const auto waited = std::chrono::steady_clock::now() - before;
   EXPECT_LT(waited, std::chrono::seconds(2));
+}
+
+// Units in turn: answered while present, silent while the line is empty, and each
+// departure logged with the settings the unit leaves with.
+TEST_F(PtyServerTest, ProductionLineUnitsComeAndGoWithTheirSettingsLogged) {
+  modem = std::make_unique<ModemEngine>();
+  ModemSettings first, second;
+  first.channel = 4;
+  second.channel = 9;
+  sim::ProductionLine line(*modem, {first, second}, 400, 300);
+  PtyServerOptions options;
+  options.productionLine = &line;
+  options.log = &log;
+  server = std::make_unique<PtyModemServer>(*modem, options);
+  std::string error;
+  ASSERT_TRUE(server->start(&error)) << error;
+  const int64_t started = steadyMs();
+  thread = std::thread([this] { server->runUntil(stopFlag); });
+  slave = openSlave(server->slavePath(), B9600);
+  ASSERT_GE(slave, 0);
+  writeAll(slave, "XD:12\r\n");
+  EXPECT_EQ(readUntil(slave, "OK\r\n"), "OK\r\n");
+  ASSERT_LT(steadyMs() - started, 400) << "too slow a machine for this test's timeline";
+  std::this_thread::sleep_for(std::chrono::milliseconds(450 - (steadyMs() - started)));
+  writeAll(slave, "XD\r\n");  // between the units: nobody answers
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  char buffer[64];
+  EXPECT_LT(::read(slave, buffer, sizeof buffer), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(750 - (steadyMs() - started)));
+  writeAll(slave, "XD\r\n");
+  EXPECT_EQ(readUntil(slave, "\r\n"), "XD:9[490.07MHz]\r\n");
+  stopServer();
+  const std::string text = log.str();
+  EXPECT_NE(text.find("unit 1 arrives {\"channel\": 4,"), std::string::npos) << text;
+  EXPECT_NE(text.find("unit 1 leaves {\"channel\": 12,"), std::string::npos) << text;
+  EXPECT_NE(text.find("ignored (no unit on the line)  \"XD\\r\\n\""), std::string::npos) << text;
+  EXPECT_NE(text.find("unit 2 arrives {\"channel\": 9,"), std::string::npos) << text;
 }
 
 }  // namespace

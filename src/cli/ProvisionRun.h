@@ -1,0 +1,58 @@
+#pragma once
+
+// The production-line station on every port at once, in one event loop.
+//   Units are numbered 1, 2, ... across the run in the order of their first answers. With
+//   a count, once that many units have started every station stops waiting; the units
+//   already started are finished and recorded. requestStop() (the first Ctrl-C or
+//   SIGTERM) does the same at once; abandon() (the second) stops every station at once and
+//   hands out the units in progress as far as they got.
+//   onUnit gets each unit's record as it is done; onFinished runs once every station has
+//   stopped. exitStatus(): 0 when every unit succeeded or was already set, else the
+//   largest status among the units and the ports that could not be opened.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/CliRunner.h"
+#include "cli/ProvisionReport.h"
+#include "cli/ProvisionStation.h"
+
+namespace cli {
+
+class ProvisionRun {
+ public:
+  ProvisionRun(TimerFactory& timers, std::function<int64_t()> nowMs,
+               std::function<std::string()> timeText, Invocation invocation, WriteFields wanted,
+               std::vector<PortTarget> targets);
+  ~ProvisionRun();
+
+  void start();
+  void requestStop();
+  std::vector<UnitRecord> abandon();
+  bool finished() const;
+  int exitStatus() const;
+  const ProvisionTally& tally() const { return tally_; }
+  // The ports that could not be resolved or opened, with status 2 and the reason.
+  std::vector<PortResult> portFailures() const;
+
+  std::function<void(const UnitRecord&)> onUnit;
+  std::function<void()> onFinished;
+
+ private:
+  int unitStarted();
+  void unitDone(const UnitRecord& record);
+  void stationStopped();
+
+  Invocation invocation_;
+  std::vector<PortTarget> targets_;
+  std::vector<std::unique_ptr<ProvisionStation>> stations_;  // null for an unresolved target
+  int unitsStarted_ = 0;
+  int worstUnitStatus_ = kDone;
+  bool stopping_ = false;
+  bool reported_ = false;
+  ProvisionTally tally_;
+};
+
+}  // namespace cli

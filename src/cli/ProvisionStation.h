@@ -1,0 +1,116 @@
+#pragma once
+
+// One port of the production-line station: waits for a unit, configures it, reports it and
+// waits for it to be taken away, over and over.
+//
+// Contract
+//   Waiting: one probe at a time in the window's order from the --line settings, each in a
+//   slot of kWaitSlotMs (or its reply wait, when longer), so a full cycle of the 18
+//   settings takes 18 slots (4.5 s at the default margin). A probe's reply is looked for
+//   once, when its wait has passed, so an idle port costs a few wake-ups a second. A port
+//   that fails (a unit with its own USB adapter pulled) is closed and opened again every
+//   kReopenMs until its device returns; the wait then goes on.
+//   A whole "COMISOK" line starts a unit: onUnitStarted gives its run-wide number (0 when
+//   the run takes no more units: the station stops). The unit is read by a read session
+//   found at the answering settings first (the "before" values), the settings of the file
+//   it does not hold are written by a write session in the window's order with serial
+//   last, read back unless --no-verify, and onUnitDone gets the record. A unit holding
+//   every setting is "already set": nothing is written.
+//   Leaving: probes at the unit's settings (and, after a serial write whose fate is not
+//   known, at its old ones too) every kLeaveProbeMs; the unit has gone when kGoneAfter
+//   probes in a row stay unanswered (about a second), or its device went away.
+//   stop(): a waiting or leaving station stops at once; a unit being configured is
+//   finished and recorded first. abandon(): stops at once, and returns the record of a
+//   unit being configured as far as it got.
+//   A port that cannot be opened when the run starts ends the station with status 2.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/CliOptions.h"
+#include "cli/ModemSession.h"
+#include "cli/ProvisionReport.h"
+#include "platform/Timer.h"
+
+namespace cli {
+
+class ProvisionStation {
+ public:
+  static constexpr int kWaitSlotMs = 250;
+  static constexpr int kReopenMs = 500;
+  static constexpr int kLeaveProbeMs = 250;
+  static constexpr int kGoneAfter = 4;
+
+  ProvisionStation(TimerFactory& timers, std::function<int64_t()> nowMs, int sioPort,
+                   std::string portName, const Invocation& invocation, WriteFields wanted,
+                   std::function<std::string()> openFailureReason);
+  ~ProvisionStation();
+
+  void start();
+  void stop();
+  std::optional<UnitRecord> abandon();
+  bool stopped() const { return phase_ == Phase::Stopped; }
+  // Status 2 and its reason when the port could not be opened at the start.
+  const PortResult& portResult() const { return portResult_; }
+
+  std::function<int()> onUnitStarted;
+  std::function<void(const UnitRecord&)> onUnitDone;
+  std::function<void()> onStopped;
+  std::function<std::string()> timeText;
+
+ private:
+  enum class Phase { Idle, Waiting, Reopening, Reading, Writing, Leaving, Stopped };
+  enum class ProbeOutcome { Answered, Silent, PortFailed };
+
+  void after(int ms, std::function<void()> then);
+  void finishStation();
+  bool applyLine(const LineSpec& line);
+  void discardInput();
+  bool sendProbe(const LineSpec& line, int* waitMs);
+  ProbeOutcome collectProbeReply();
+  void portFailed();
+  void reopen();
+
+  void waitForUnit();
+  void waitProbe();
+  void unitAnswered(const LineSpec& line);
+  void readDone();
+  void writeDone();
+  void record(int status, const WriteReport& report, const ReadValues* readBack);
+  void leaveProbe();
+
+  TimerFactory& timers_;
+  std::function<int64_t()> nowMs_;
+  int port_;
+  std::string portName_;
+  const Invocation& invocation_;
+  WriteFields wanted_;
+  std::function<std::string()> openFailureReason_;
+  std::unique_ptr<Timer> stepTimer_;
+  std::function<void()> step_;
+
+  Phase phase_ = Phase::Idle;
+  bool portOpen_ = false;
+  bool stopRequested_ = false;
+  std::vector<LineSpec> waitOrder_;
+  std::size_t waitNext_ = 0;
+  int64_t probeSentMs_ = 0;
+  std::string received_;
+  PortResult portResult_;
+
+  // The unit being configured.
+  int unit_ = 0;
+  int64_t unitStartedMs_ = 0;
+  Invocation sessionInvocation_;
+  std::unique_ptr<ModemSession> session_;
+  ReadValues before_;
+  WriteFields writing_;
+  std::vector<LineSpec> leaveLines_;
+  std::size_t leaveNext_ = 0;
+  int silentProbes_ = 0;
+};
+
+}  // namespace cli
