@@ -372,8 +372,13 @@ TEST_F(MainWindowTest, PortSettingsShowTheDialogModallyAndChangeNothingOnCancel)
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_TRUE(serial.log.empty());
 
-  QTimer::singleShot(0, dialog.get(), [&] { dialog->reject(); });
+  shownModal = false;
+  QTimer::singleShot(0, dialog.get(), [&] {
+    shownModal = dialog->isVisible() && dialog->isModal();
+    dialog->reject();
+  });
   window.portSettingsButton->click();
+  EXPECT_TRUE(shownModal);
   EXPECT_FALSE(dialog->isVisible());
 }
 
