@@ -82,15 +82,27 @@ check "modem slower than the margin" 3 "" "no modem answered" -- --port "$work/s
 check "modem within a wider margin" 0 "$work/slow: modem at 19200 Bd, odd parity (19200O)" "" \
   -- --port "$work/slow" --timeout 500 detect
 
-# A port held by another run: Qt Serial Port's lock file names the holder.
-"$cli" --port "$work/b" broadcast power low --seconds 2 >/dev/null 2>&1 &
+# A port held by another run: Qt Serial Port's lock file names the holder. The holder
+# broadcasts far longer than the check takes and is ended once the check is done.
+"$cli" --port "$work/b" broadcast power low --seconds 600 >/dev/null 2>&1 &
 holder=$!
-for _ in $(seq 40); do
-  grep -q 'YCGL' "$work/b.log" && break
+holding=no
+for _ in $(seq 400); do
+  grep -q 'YCGL' "$work/b.log" && holding=yes && break
   sleep 0.05
 done
-check "port in use" 2 "" "is in use by process $holder" -- --port "$work/b" detect
-wait "$holder"
+if [ "$holding" = yes ]; then
+  check "port in use" 2 "" "is in use by process $holder" -- --port "$work/b" detect
+  if ! kill -0 "$holder" 2>/dev/null; then
+    echo "FAIL port in use: the holder ended before the check was done"
+    failures=$((failures + 1))
+  fi
+else
+  echo "FAIL port in use: the holder never broadcast on $work/b"
+  failures=$((failures + 1))
+fi
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
 
 check "missing device" 2 "" "$work/none does not exist" -- --port "$work/none" read
 
