@@ -1,9 +1,9 @@
 #include "cli/CliRunner.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QJsonValue>
 #include <algorithm>
+
+#include "cli/JsonLine.h"
 
 namespace cli {
 
@@ -125,38 +125,27 @@ std::string resultText(Command command, const PortResult& result) {
 }
 
 std::string resultJson(Command command, const PortResult& result) {
-  QJsonObject object;
-  object.insert("port", QString::fromStdString(result.port));
+  JsonFields fields{{"port", QString::fromStdString(result.port)}};
   if (command == Command::Detect) {
-    object.insert("serial_speed",
-                  result.foundAt ? QJsonValue(result.foundAt->speed) : QJsonValue());
-    object.insert("parity", result.foundAt ? QJsonValue(QString(QChar(result.foundAt->parity)))
-                                           : QJsonValue());
+    fields.push_back(
+        {"serial_speed", result.foundAt ? QJsonValue(result.foundAt->speed) : QJsonValue()});
+    fields.push_back({"parity", result.foundAt ? QJsonValue(QString(QChar(result.foundAt->parity)))
+                                               : QJsonValue()});
   } else {
     const ReadValues& v = result.values;
-    object.insert("channel", orNull(v.channel));
-    object.insert("frequency", orNull(v.frequency));
-    object.insert("power", v.powerItem ? QJsonValue(QString::fromStdString(powerName(*v.powerItem)))
-                                       : QJsonValue());
-    object.insert("air_rate", orNull(v.airRate));
-    object.insert("serial_speed", v.serial ? QJsonValue(v.serial->speed) : QJsonValue());
-    object.insert("parity", v.serial ? QJsonValue(QString(QChar(v.serial->parity))) : QJsonValue());
+    fields.push_back({"channel", orNull(v.channel)});
+    fields.push_back({"frequency", orNull(v.frequency)});
+    fields.push_back({"power", v.powerItem
+                                   ? QJsonValue(QString::fromStdString(powerName(*v.powerItem)))
+                                   : QJsonValue()});
+    fields.push_back({"air_rate", orNull(v.airRate)});
+    fields.push_back({"serial_speed", v.serial ? QJsonValue(v.serial->speed) : QJsonValue()});
+    fields.push_back(
+        {"parity", v.serial ? QJsonValue(QString(QChar(v.serial->parity))) : QJsonValue()});
   }
-  object.insert("status", result.status);
-  if (result.status != kDone) object.insert("error", QString::fromStdString(result.message));
-  // QJsonObject sorts its keys; the documented order is kept by writing them in turn.
-  std::string out = "{";
-  const char* order[] = {"port",         "channel", "frequency", "power", "air_rate",
-                         "serial_speed", "parity",  "status",    "error"};
-  for (const char* key : order) {
-    if (!object.contains(key)) continue;
-    QJsonObject one{{key, object.value(key)}};
-    QByteArray text = QJsonDocument(one).toJson(QJsonDocument::Compact);
-    text = text.mid(1, text.size() - 2);
-    text.replace("\":", "\": ");
-    out += (out.size() > 1 ? ", " : "") + text.toStdString();
-  }
-  return out + "}";
+  fields.push_back({"status", result.status});
+  if (result.status != kDone) fields.push_back({"error", QString::fromStdString(result.message)});
+  return jsonLine(fields);
 }
 
 std::string failureText(const PortResult& result) {
