@@ -294,10 +294,8 @@ TEST_F(PtySerial, HangUpKeepsWhatCameAndThenFailsWithoutBlocking) {
       EXPECT_LT(cpuMsDuringEventLoop(300), 150) << "the event loop spins on the dead device";
     }
 
-    EXPECT_EQ(sio_iqueue(1), 2) << "bytes received before the hang-up are kept";
-    // Closing the vanished device, when this first call notices, may sleep once; from here
-    // on no call may wait for it.
     const long waitsBefore = voluntaryWaits();
+    EXPECT_EQ(sio_iqueue(1), 2) << "bytes received before the hang-up are kept";
     EXPECT_EQ(readAll(1), QByteArray("ab"));
     EXPECT_LT(sio_iqueue(1), 0);
     char buf[8];
@@ -306,9 +304,10 @@ TEST_F(PtySerial, HangUpKeepsWhatCameAndThenFailsWithoutBlocking) {
     EXPECT_LT(sio_write(1, "%^CTS\r\n", 7), 0);
     EXPECT_LT(sio_ioctl(1, kB9600, kBits8), 0);
     EXPECT_LT(sio_baud(1, kB9600), 0);
-    // A call that waited for the dead device would have put the thread to sleep at least
-    // once; being descheduled by a busy machine does not count as such a wait.
-    EXPECT_EQ(voluntaryWaits() - waitsBefore, 0) << "a call waited on the vanished device";
+    // Closing the vanished device, in whichever call notices it, may sleep once. A call that
+    // waited for the dead device would add a sleep per write, so two at least. Being
+    // descheduled by a busy machine does not count as a voluntary wait.
+    EXPECT_LE(voluntaryWaits() - waitsBefore, 1) << "a call waited on the vanished device";
     // The pty's number may already serve another test, so its path is not probed again.
     EXPECT_EQ(sio_close(1), kSioOk) << "a vanished port stays open until closed";
   }
