@@ -1,10 +1,9 @@
 #include "cli/PortListing.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/JsonLine.h"
 #include "cli/PortProblemText.h"
 #include "serial/ComPortMap.h"
 #include "serial/SerialDevices.h"
@@ -63,23 +62,20 @@ std::string deviceText(const ListedPort& device) {
 }
 
 std::string deviceJson(const ListedPort& device) {
-  QJsonObject object;
-  object.insert("com", device.com ? QJsonValue(device.com) : QJsonValue());
-  object.insert("port", QString::fromStdString(device.path));
-  object.insert("vendor_id", device.vendorId
-                                 ? QJsonValue(QString::fromStdString(hexId(*device.vendorId)))
-                                 : QJsonValue());
-  object.insert("product_id", device.productId
-                                  ? QJsonValue(QString::fromStdString(hexId(*device.productId)))
-                                  : QJsonValue());
-  object.insert("description", QString::fromStdString(device.description));
-  object.insert("manufacturer", QString::fromStdString(device.manufacturer));
-  object.insert("serial_number", QString::fromStdString(device.serialNumber));
-  object.insert("access", portAccessWord(device.access));
-  object.insert("detail", isUsable(device)
-                              ? QJsonValue()
-                              : QJsonValue(QString::fromStdString(portProblemText(device.access))));
-  return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+  const auto id = [](const std::optional<int>& value) {
+    return value ? QJsonValue(QString::fromStdString(hexId(*value))) : QJsonValue();
+  };
+  return jsonLine({
+      {"com", device.com ? QJsonValue(device.com) : QJsonValue()},
+      {"port", QString::fromStdString(device.path)},
+      {"vendor_id", id(device.vendorId)},
+      {"product_id", id(device.productId)},
+      {"description", textOrNull(device.description)},
+      {"manufacturer", textOrNull(device.manufacturer)},
+      {"serial_number", textOrNull(device.serialNumber)},
+      {"access", portAccessWord(device.access)},
+      {"detail", isUsable(device) ? QJsonValue() : textOrNull(portProblemText(device.access))},
+  });
 }
 
 }  // namespace cli

@@ -9,6 +9,7 @@
 #include "DravlinVersion.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
+#include "cli/MergeWriteFields.h"
 #include "cli/PortListing.h"
 #include "cli/PortProblemText.h"
 #include "cli/ProvisionProgram.h"
@@ -68,11 +69,7 @@ int main(int argc, char** argv) {
     if (!cli::readWriteFile(invocation.fromFile, &fromFile, &error)) {
       return refuse("--from " + invocation.fromFile + ": " + error);
     }
-    const cli::WriteFields& given = invocation.write;
-    fields.channel = given.channel ? given.channel : fromFile.channel;
-    fields.powerItem = given.powerItem ? given.powerItem : fromFile.powerItem;
-    fields.airRate = given.airRate ? given.airRate : fromFile.airRate;
-    fields.serial = given.serial ? given.serial : fromFile.serial;
+    fields = cli::mergeWriteFields(invocation.write, fromFile);
   }
 
   cli::ProvisionLog provisionLog;

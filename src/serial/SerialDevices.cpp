@@ -73,6 +73,15 @@ QString portNameOf(const QString& path) {
   return path.mid(cut + 1);
 }
 
+QString serialDeviceIdentity(const SerialDevice& device, const QString& byIdLink) {
+  if (!byIdLink.isEmpty()) return byIdLink;
+  if (!device.isUsb() || device.serialNumber.isEmpty()) return {};
+  return QStringLiteral("usb %1:%2 %3")
+      .arg(*device.vendorId, 4, 16, QLatin1Char('0'))
+      .arg(*device.productId, 4, 16, QLatin1Char('0'))
+      .arg(device.serialNumber);
+}
+
 QMap<QString, QString> serialByIdLinks(const QString& folder) {
   QMap<QString, QString> links;
   QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
@@ -95,12 +104,8 @@ QList<SerialDevice> SystemSerialDevices::devices() {
     if (info.hasProductIdentifier()) device.productId = info.productIdentifier();
     device.manufacturer = info.manufacturer();
     device.serialNumber = info.serialNumber();
-    device.identity = links.value(QFileInfo(device.path).canonicalFilePath());
-    if (device.identity.isEmpty() && device.isUsb() && !device.serialNumber.isEmpty())
-      device.identity = QStringLiteral("usb %1:%2 %3")
-                            .arg(*device.vendorId, 4, 16, QLatin1Char('0'))
-                            .arg(*device.productId, 4, 16, QLatin1Char('0'))
-                            .arg(device.serialNumber);
+    device.identity =
+        serialDeviceIdentity(device, links.value(QFileInfo(device.path).canonicalFilePath()));
     devices.append(device);
   }
   return devices;

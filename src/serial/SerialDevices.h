@@ -7,6 +7,8 @@
 //   SystemSerialDevices  the production source: Qt Serial Port's listing, each device's
 //                        stable identity from its /dev/serial/by-id link (else its USB ids
 //                        and serial number), and the device's file, group and lock file.
+//   serialDeviceIdentity() the identity of a listed device: its by-id link, else its USB
+//                        ids with its serial number, else none (the path then stands for it).
 //   serialByIdLinks()    target device path -> by-id link, for every link in a folder.
 //   portNameOf()         the last part of a device path ("/dev/ttyUSB0" -> "ttyUSB0",
 //                        "\\.\COM3" -> "COM3").
@@ -64,6 +66,9 @@ class SystemSerialDevices : public SerialDeviceSource {
   bool exists(const QString& path) override;
 };
 
+// byIdLink is the device's /dev/serial/by-id link, empty when it has none. Only the ids and
+// serial number of device are looked at; empty when the device has nothing stable to offer.
+QString serialDeviceIdentity(const SerialDevice& device, const QString& byIdLink);
 QMap<QString, QString> serialByIdLinks(const QString& folder);
 QString portNameOf(const QString& path);
 

@@ -238,18 +238,55 @@ TEST_F(CliSession, RefusedSettingStopsTheWriteWithStatus4AndSaysWhereEachSetting
 }
 
 TEST_F(CliSession, ReadBackThatDiffersEndsWithStatus5) {
-  auto& modem = addModem();
-  // A modem that acknowledges the channel but keeps another one.
-  router.beforeWrite = [&modem](int, const std::string& bytes) {
-    if (bytes == "XD\r\n") {
-      ModemSettings settings = modem.settings();
-      settings.channel = 9;
-      modem.setSettings(settings);
-    }
+  // A modem that acknowledges each setting but answers its read-back with another value.
+  struct Case {
+    Lines args;
+    std::string query;  // the read-back command the modem answers wrongly
+    std::function<void(sim::ModemEngine&, PortRouter&)> keepAnother;
+    std::string message;
   };
-  const Run r = run({"write", "--channel", "5"});
-  EXPECT_EQ(r.status, cli::kVerifyMismatch);
-  EXPECT_EQ(r.only().message, "read-back differs: channel reads 9, written 5; written: channel 5");
+  const auto changed = [](void (*change)(ModemSettings&)) {
+    return [change](sim::ModemEngine& modem, PortRouter&) {
+      ModemSettings settings = modem.settings();
+      change(settings);
+      modem.setSettings(settings);
+    };
+  };
+  const Case cases[] = {
+      {{"write", "--channel", "5"},
+       "XD\r\n",
+       changed([](ModemSettings& s) { s.channel = 9; }),
+       "read-back differs: channel reads 9, written 5; written: channel 5"},
+      {{"write", "--power", "low"},
+       "GL\r\n",
+       changed([](ModemSettings& s) { s.powerCode = '8'; }),
+       "read-back differs: power reads high, written low; written: power low"},
+      {{"write", "--air-rate", "50K"},
+       "KZ\r\n",
+       changed([](ModemSettings& s) { s.airRate = "20K"; }),
+       "read-back differs: air rate reads 20K, written 50K; written: air rate 50K"},
+      // Its line must stay where it was written, so the other value comes as its answer.
+      {{"write", "--serial", "19200O"},
+       "CK\r\n",
+       [](sim::ModemEngine& modem, PortRouter& router) {
+         modem.setFault(Fault::NoAnswer, true);
+         modem.setFaultCommands({"CK"});
+         router.stray = "CK:4800E\r\n";
+       },
+       "read-back differs: serial reads 4800E, written 19200O; written: serial 19200O"},
+  };
+  auto& modem = addModem();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    modem.setSettings(ModemSettings{});
+    router.beforeWrite = [&](int, const std::string& bytes) {
+      if (bytes == c.query) c.keepAnother(modem, router);
+    };
+    const Run r = run(c.args);
+    router.beforeWrite = nullptr;
+    EXPECT_EQ(r.status, cli::kVerifyMismatch);
+    EXPECT_EQ(r.only().message, c.message);
+  }
 }
 
 TEST_F(CliSession, UnplugDuringAWriteEndsWithStatus6AndTheFieldsNotSent) {

@@ -2,29 +2,32 @@
 
 from harness import TOLERANCE_MS, check, check_lines, check_near, check_window, wait_sim_time
 
-# The scan starts at the port dialog's 9600 N (probe 12) and wraps round the table; the
-# pseudo-terminal shows the simulator odd parity but not even from none.
-SCAN_TO_2400_ODD = [
+# The scan starts at the port dialog's 9600 N (probe 12) and wraps round the table, so a
+# modem at 9600 odd (probe 11) answers the 18th and last probe; the pseudo-terminal shows
+# the simulator odd parity but not even from none.
+SCAN_TO_9600_ODD = [
     (9600, "even/none"), (19200, "even/none"), (19200, "odd"), (19200, "even/none"),
     (38400, "even/none"), (38400, "odd"), (38400, "even/none"), (1200, "even/none"),
     (1200, "odd"), (1200, "even/none"), (2400, "even/none"), (2400, "odd"),
+    (2400, "even/none"), (4800, "even/none"), (4800, "odd"), (4800, "even/none"),
+    (9600, "even/none"), (9600, "odd"),
 ]
 
 
-def test_detection_finds_modem_at_2400_odd(s):
-    sim = s.simulator("--baud", "2400", "--parity", "O")
+def test_detection_finds_modem_at_the_last_probe(s):
+    sim = s.simulator("--baud", "9600", "--parity", "O")
     app = s.dravlin()
     check_window(app, panels=[(0, "Vantrel"), (1, "9600,NONE(无校验)8,1"), (2, "")])
 
     app.key("alt+c")
-    app.answer("成功检测到电台！", timeout=20)
-    check_window(app, panels=[(1, "2400,ODD(奇校验),8,1,1"), (2, "成功检测到电台！")])
+    app.answer("成功检测到电台！", timeout=25)
+    check_window(app, panels=[(1, "9600,ODD(奇校验),8,1,1"), (2, "成功检测到电台！")])
 
     probes = sim.commands()
-    check([(c.baud, c.parity) for c in probes] == SCAN_TO_2400_ODD,
+    check([(c.baud, c.parity) for c in probes] == SCAN_TO_9600_ODD,
           f"probes went {[(c.baud, c.parity) for c in probes]}")
     check(all(c.line == "%^CTS" and c.stop_bits == 1 for c in probes), f"probes: {probes}")
-    check([c.heard for c in probes] == [False] * 11 + [True], f"heard: {probes}")
+    check([c.heard for c in probes] == [False] * 17 + [True], f"heard: {probes}")
     for before, after in zip(probes, probes[1:]):
         check_near(after.ms - before.ms, 800, f"probe gap before {after}")
 
@@ -34,8 +37,8 @@ def test_detection_finds_modem_at_2400_odd(s):
     app.answer("读取成功！")
     after = sim.commands()[len(probes):]
     check_lines(after, ["%^CTS", "XD", "GL", "KZ", "CK"], "the read after detection")
-    check(all(c.heard and (c.baud, c.parity) == (2400, "odd") for c in after),
-          f"the read did not stay at 2400 odd: {after}")
+    check(all(c.heard and (c.baud, c.parity) == (9600, "odd") for c in after),
+          f"the read did not stay at 9600 odd: {after}")
 
 
 def test_read_shows_every_setting_with_step_timing(s):

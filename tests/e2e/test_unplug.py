@@ -8,7 +8,8 @@ UNPLUG_MS = 5000
 # Pressing read this long before the unplug puts it after the channel and power steps
 # (1.6 s and 2.4 s after the probe) and before the air rate and serial steps.
 READ_BEFORE_UNPLUG_MS = 2800
-READ_FAILURES = ("信道与频率读取失败!", "发射功率读取失败!", "空中波特率读取失败!", "串口波特率读取失败!")
+# Every step after the unplug fails; the serial step is the last of them.
+LAST_STEP_FAILURE = "串口波特率读取失败!"
 
 
 def test_unplug_during_read_then_reopen_recovers(s):
@@ -25,7 +26,7 @@ def test_unplug_during_read_then_reopen_recovers(s):
     boxes = app.answer_all(quiet=2.0)
     check(boxes and set(boxes) == {"读取失败!"}, f"boxes after the unplug: {boxes}")
     check(len(boxes) <= 3, f"more failure boxes than read steps after the probe: {boxes}")
-    check(app.panel(2) in READ_FAILURES, f"panel 2 shows {app.panel(2)!r}")
+    check(app.panel(2) == LAST_STEP_FAILURE, f"panel 2 shows {app.panel(2)!r}")
     heard = sim.heard()
     check_lines(heard, ["%^CTS", "XD", "GL", "KZ", "CK"][:len(heard)], "before the unplug")
     check(len(heard) + len(boxes) == 5, f"{len(heard)} commands heard and {len(boxes)} failed")

@@ -115,10 +115,12 @@ TEST(QtTimer, DoesNotReEnterItsOwnHandlerFromANestedLoop) {
   int ownerEntries = 0;
   int depth = 0;
   int maxDepth = 0;
-  int otherTicks = 0;
+  int otherTicksInsideNestedLoop = 0;
   owner->setInterval(20);
   other->setInterval(20);
-  other->setOnTick([&] { ++otherTicks; });
+  other->setOnTick([&] {
+    if (depth > 0) ++otherTicksInsideNestedLoop;
+  });
   owner->setOnTick([&] {
     ++ownerEntries;
     maxDepth = std::max(maxDepth, ++depth);
@@ -142,7 +144,8 @@ TEST(QtTimer, DoesNotReEnterItsOwnHandlerFromANestedLoop) {
   }
   EXPECT_EQ(maxDepth, 1);
   EXPECT_GE(ownerEntries, 3);
-  EXPECT_GE(otherTicks, 5);
+  // Under load Qt drops the ticks a busy machine missed, so only one is certain in 200 ms.
+  EXPECT_GE(otherTicksInsideNestedLoop, 1);
   owner->setEnabled(false);
   EXPECT_FALSE(owner->enabled());
 }

@@ -5,6 +5,7 @@
 
 #include "protocol/ChannelTable.h"
 #include "protocol/Commands.h"
+#include "support/ChannelBand.h"
 
 namespace protocol {
 namespace {
@@ -182,6 +183,14 @@ TEST(ChannelTable, HoldsTheSixteenFrequencies) {
     SCOPED_TRACE(index);
     EXPECT_EQ(frequencyForChannelIndex(index), std::nullopt);
   }
+}
+
+TEST(ChannelTable, FrequenciesClimbWithTheChannelWithinTheBand) {
+  std::vector<std::string> texts;
+  for (int index = 0; index < kChannelCount; ++index)
+    texts.push_back(frequencyForChannelIndex(index).value_or(""));
+  EXPECT_EQ(texts.size(), 16u);
+  expectFrequenciesClimbWithinTheBand(texts);
 }
 
 }  // namespace

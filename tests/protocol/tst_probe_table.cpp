@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "protocol/ProbeTable.h"
 
@@ -30,6 +33,34 @@ TEST(ProbeTable, MatchesTheEighteenCombinations) {
     EXPECT_EQ(probe->parityCode, row.parityCode);
     EXPECT_EQ(probeIndexFor(row.speedItem, row.parityItem), std::optional<int>(row.index));
   }
+}
+
+TEST(ProbeTable, TheEighteenProbesCoverEachSpeedAndParityExactlyOnce) {
+  const int speedCodes[] = {7, 9, 10, 12, 13, 14};  // 1200, 2400, 4800, 9600, 19200, 38400
+  const int parityCodes[] = {kEven, kOdd, kNone};
+  std::map<std::pair<int, int>, int> lines;  // (speed code, parity code) -> probes with it
+  std::map<std::pair<int, int>, int> items;  // (speed item, parity item) -> probes with it
+  std::map<int, std::set<int>> codesOfSpeedItem;
+  std::map<int, std::set<int>> codesOfParityItem;
+  for (int index = 1; index <= kProbeCount; ++index) {
+    const std::optional<Probe> probe = probeByIndex(index);
+    ASSERT_TRUE(probe) << index;
+    ++lines[{probe->baudCode, probe->parityCode}];
+    ++items[{probe->speedItem, probe->parityItem}];
+    codesOfSpeedItem[probe->speedItem].insert(probe->baudCode);
+    codesOfParityItem[probe->parityItem].insert(probe->parityCode);
+  }
+  for (int speed : speedCodes) {
+    for (int parity : parityCodes) {
+      SCOPED_TRACE(testing::Message() << "speed code " << speed << ", parity code " << parity);
+      EXPECT_EQ(lines[std::make_pair(speed, parity)], 1);
+    }
+  }
+  EXPECT_EQ(lines.size(), 18u) << "no probe has a line outside the six speeds and three parities";
+  EXPECT_EQ(items.size(), 18u) << "each pair of list items has its own probe";
+  // A list item stands for one speed or parity wherever it appears.
+  for (const auto& [item, codes] : codesOfSpeedItem) EXPECT_EQ(codes.size(), 1u) << item;
+  for (const auto& [item, codes] : codesOfParityItem) EXPECT_EQ(codes.size(), 1u) << item;
 }
 
 TEST(ProbeTable, IndexIsThreeTimesSpeedPlusParityPlusOne) {

@@ -9,6 +9,7 @@
 
 #include "serial/PortDiagnosis.h"
 #include "serial/SerialDevices.h"
+#include "support/QtPrinters.h"
 
 namespace {
 
@@ -223,6 +224,35 @@ TEST(SerialDeviceNames, ByIdLinksNameTheirTargetsAndPortNamesAreTheLastPart) {
     const char* name;
   } names[] = {{"/dev/ttyUSB0", "ttyUSB0"}, {"\\\\.\\COM3", "COM3"}, {"COM4", "COM4"}, {"", ""}};
   for (const auto& n : names) EXPECT_EQ(portNameOf(n.path), n.name) << n.path;
+}
+
+TEST(SerialDeviceNames, IdentityIsTheByIdLinkElseUsbIdsWithSerialNumberElseNone) {
+  const QString link = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2-if00-port0";
+  const auto usb = [](std::optional<quint16> vendor, std::optional<quint16> product,
+                      const char* serialNumber) {
+    SerialDevice device{"/dev/ttyUSB0", {}, "FT232R USB UART", vendor, product, "FTDI"};
+    device.serialNumber = serialNumber;
+    return device;
+  };
+  const struct {
+    const char* what;
+    SerialDevice device;
+    QString byIdLink;
+    QString identity;
+  } cases[] = {
+      {"the link wins over the ids", usb(0x0403, 0x6001, "A1B2"), link, link},
+      {"a link alone", SerialDevice::atPath("/dev/ttyS0"), link, link},
+      {"ids with serial number", usb(0x0403, 0x6001, "A1B2"), {}, "usb 0403:6001 A1B2"},
+      {"ids written as four hex digits", usb(0x67b, 0x23a3, "x"), {}, "usb 067b:23a3 x"},
+      {"ids without a serial number", usb(0x1a86, 0x7523, ""), {}, {}},
+      {"a serial number without a product id", usb(0x0403, std::nullopt, "A1B2"), {}, {}},
+      {"a serial number without a vendor id", usb(std::nullopt, 0x6001, "A1B2"), {}, {}},
+      {"a built-in port", SerialDevice::atPath("/dev/ttyS0"), {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(serialDeviceIdentity(c.device, c.byIdLink), c.identity);
+  }
 }
 
 }  // namespace

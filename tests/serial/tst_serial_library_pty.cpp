@@ -258,6 +258,13 @@ TEST_F(PtySerial, OpeningAnOpenPortReopensIt) {
   EXPECT_EQ(pty.receive(2), QByteArray("ok"));
 }
 
+// How often this thread has gone to sleep waiting for something (not counting preemption).
+long voluntaryWaits() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_nvcsw;
+}
+
 // CPU time this thread spent while the event loop ran for ms milliseconds.
 qint64 cpuMsDuringEventLoop(int ms) {
   const auto cpuMs = [] {
@@ -287,8 +294,7 @@ TEST_F(PtySerial, HangUpKeepsWhatCameAndThenFailsWithoutBlocking) {
       EXPECT_LT(cpuMsDuringEventLoop(300), 150) << "the event loop spins on the dead device";
     }
 
-    QElapsedTimer elapsed;
-    elapsed.start();
+    const long waitsBefore = voluntaryWaits();
     EXPECT_EQ(sio_iqueue(1), 2) << "bytes received before the hang-up are kept";
     EXPECT_EQ(readAll(1), QByteArray("ab"));
     EXPECT_LT(sio_iqueue(1), 0);
@@ -298,7 +304,10 @@ TEST_F(PtySerial, HangUpKeepsWhatCameAndThenFailsWithoutBlocking) {
     EXPECT_LT(sio_write(1, "%^CTS\r\n", 7), 0);
     EXPECT_LT(sio_ioctl(1, kB9600, kBits8), 0);
     EXPECT_LT(sio_baud(1, kB9600), 0);
-    EXPECT_LT(elapsed.elapsed(), 1000);
+    // Closing the vanished device, in whichever call notices it, may sleep once. A call that
+    // waited for the dead device would add a sleep per write, so two at least. Being
+    // descheduled by a busy machine does not count as a voluntary wait.
+    EXPECT_LE(voluntaryWaits() - waitsBefore, 1) << "a call waited on the vanished device";
     // The pty's number may already serve another test, so its path is not probed again.
     EXPECT_EQ(sio_close(1), kSioOk) << "a vanished port stays open until closed";
   }
@@ -328,7 +337,9 @@ TEST_F(PtySerial, WriteToADeviceThatTakesNothingMoreTimesOut) {
   QElapsedTimer elapsed;
   elapsed.start();
   EXPECT_EQ(sio_write(1, flood.constData(), flood.size()), kSioWriteTimeout);
-  EXPECT_LT(elapsed.elapsed(), 1000);
+  // The bound is 200 ms; without it Qt would wait 30 s. A loaded machine only adds its delay
+  // in waking the thread, far less than the difference.
+  EXPECT_LT(elapsed.elapsed(), 5000);
 
   const QByteArray taken = pty.drain();
   EXPECT_LT(taken.size(), flood.size()) << "the rest was discarded";

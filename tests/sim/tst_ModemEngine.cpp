@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ModemEngine.h"
+#include "support/ChannelBand.h"
 
 using sim::Fault;
 using sim::ModemEngine;
@@ -98,6 +99,13 @@ TEST(ModemEngineTest, ChannelReplyCarriesTheFrequencyOfTheChannel) {
   }
   EXPECT_EQ(ModemEngine::frequencyText(0), std::nullopt);
   EXPECT_EQ(ModemEngine::frequencyText(17), std::nullopt);
+}
+
+TEST(ModemEngineTest, ChannelFrequenciesClimbWithTheChannelWithinTheBand) {
+  std::vector<std::string> texts;
+  for (int channel = 1; channel <= 16; ++channel)
+    texts.push_back(ModemEngine::frequencyText(channel).value_or(""));
+  expectFrequenciesClimbWithinTheBand(texts);
 }
 
 TEST(ModemEngineTest, AcknowledgedSettingsShowInTheReadsAndRejectedOnesDoNot) {

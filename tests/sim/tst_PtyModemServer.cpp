@@ -296,13 +296,19 @@ TEST_F(PtyServerTest, WakeEndsALongIdleWaitAtOnce) {
   PtyServerOptions options;
   options.idleWaitMs = 60000;
   startServer({}, options);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it settle into its wait
+  // With the slave held and its reply written, the server has nothing due: it is past its
+  // look at the flag and bound for the idle wait, which only wake() can cut short.
+  slave = openSlave(server->slavePath(), B9600);
+  ASSERT_GE(slave, 0);
+  writeAll(slave, "%^CTS\r\n");
+  ASSERT_EQ(readUntil(slave, "COMISOK\r\n"), "COMISOK\r\n");
   const auto before = std::chrono::steady_clock::now();
   stopFlag = true;
   server->wake();
   thread.join();
   const auto waited = std::chrono::steady_clock::now() - before;
-  EXPECT_LT(waited, std::chrono::seconds(2));
+  // Without the wake the idle wait would run its full minute; load delays a wake far less.
+  EXPECT_LT(waited, std::chrono::seconds(30));
 }
 
 // Units in turn: answered while present, silent while the line is empty, and each

@@ -3,6 +3,7 @@
 #include <QShortcutEvent>
 #include <random>
 
+#include "CountingReads.h"
 #include "RadioFixture.h"
 
 namespace {
@@ -454,6 +455,7 @@ TEST_F(FastLine, TenMinutesOfNoiseKeepReceptionBoundedAndTheTimersOnTheirTicks) 
     injected += int64_t(burst.size());
   });
   noise->setEnabled(true);
+  CountingReads reads;
 
   clock.advanceTo(1500);
   window->onPowerBroadcastStartClicked();  // the power broadcast repeats all along
@@ -475,7 +477,6 @@ TEST_F(FastLine, TenMinutesOfNoiseKeepReceptionBoundedAndTheTimersOnTheirTicks) 
   window->onPowerBroadcastStopClicked();
   noise->setEnabled(false);
 
-  EXPECT_GE(injected, kTenMinutes / 1000 * kBytesPerSecond);
   EXPECT_LT(largestGathered, 4096);
   EXPECT_LT(largestQueue, 1000);
   EXPECT_LE(largestPanel, u8("收到数据:").size() + 4 * 4096);
@@ -492,6 +493,8 @@ TEST_F(FastLine, TenMinutesOfNoiseKeepReceptionBoundedAndTheTimersOnTheirTicks) 
   // Once the noise stops, the rest is handed over and the modem answers a read as usual.
   clock.advance(300);
   EXPECT_TRUE(window->receivedText.isEmpty());
+  EXPECT_GE(reads.bytesRead(), kTenMinutes / 1000 * kBytesPerSecond);
+  EXPECT_EQ(reads.bytesRead(), injected) << "every byte was taken before the queue overflowed";
   link.clearReceived();
   expectInformation("读取成功！");
   window->onReadClicked();

@@ -377,8 +377,13 @@ TEST_F(MainWindowTest, PortSettingsShowTheDialogModallyAndChangeNothingOnCancel)
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_TRUE(serial.log.empty());
 
-  QTimer::singleShot(0, dialog, [&] { dialog->reject(); });
+  shownModal = false;
+  QTimer::singleShot(0, dialog, [&] {
+    shownModal = dialog->isVisible() && dialog->isModal();
+    dialog->reject();
+  });
   window.portSettingsButton->click();
+  EXPECT_TRUE(shownModal);
   EXPECT_FALSE(dialog->isVisible());
 }
 

@@ -86,7 +86,6 @@ TEST(OperationProgress, MapsEachOperationStateToWhatTheIndicatorShows) {
       {"read step 1 sent", sequencing(Mode::Read, kActionRead, 2), steps(1)},
       {"read step 3 sent", sequencing(Mode::Read, kActionRead, 4), steps(3)},
       {"write step 2 sent", sequencing(Mode::Write, kActionWrite, 3), steps(2)},
-      {"two detection answers skip step 1", sequencing(Mode::Read, kActionRead, 2), steps(1)},
       {"a step number past the last", sequencing(Mode::Write, kActionWrite, 9), steps(4)},
       {"the last step being sent",
        with(sequencing(Mode::Read, kActionRead, 4),

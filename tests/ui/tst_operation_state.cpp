@@ -49,6 +49,34 @@ TEST_F(OperationState, EveryStartIsRefusedWhileAnyModeIsHeld) {
   EXPECT_EQ(sent().size(), sentBefore + 1);
 }
 
+TEST_F(OperationState, EveryStartWithThePortClosedFailsAtOnceAndStaysIdle) {
+  dialog->onCloseClicked();
+  for (const Named& start : kStarts) {
+    SCOPED_TRACE(start.name);
+    // A broadcast sends at once; every other start first sets the line for its probe.
+    const bool broadcast = start.handler == &MainWindow::onChannelBroadcastStartClicked ||
+                           start.handler == &MainWindow::onPowerBroadcastStartClicked;
+    if (broadcast) {
+      expectWarning("发送信息用到的端口先前还未打开！");
+      expectWarning("设置失败!");
+    } else {
+      expectWarning("此端口先前还未打开！");
+    }
+    (window.get()->*start.handler)();
+    EXPECT_EQ(panel(2),
+              broadcast ? u8("空中设置失败!") : u8("检测出错，可能是串口未打开或打开出错！"));
+    EXPECT_EQ(WorkMode, Mode::Idle);
+    EXPECT_FALSE(window->scanTimer->enabled());
+    EXPECT_FALSE(window->stepTimer->enabled());
+    clock.advance(3000);
+    EXPECT_EQ(WorkMode, Mode::Idle);
+    EXPECT_FALSE(window->channelBroadcastTimer->enabled());
+    EXPECT_FALSE(window->powerBroadcastTimer->enabled()) << "it stops at its first idle tick";
+    EXPECT_EQ(boxes.outstanding(), 0);
+    EXPECT_TRUE(sent().empty());
+  }
+}
+
 TEST_F(OperationState, HandlersInTheWrongModeShowTheirGuardTextAndDoNothing) {
   struct Case {
     Handler handler;

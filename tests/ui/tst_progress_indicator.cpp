@@ -130,6 +130,17 @@ TEST_F(ProgressIndicator, ReadAndWriteShowTheLastStepSentAndHideWhenTheLastStepG
   }
 }
 
+TEST_F(ProgressIndicator, TwoDetectionAnswersDoNotSkipStepOne) {
+  const int64_t start = 1000;
+  clock.advanceTo(start);
+  window->readButton->click();
+  clock.advanceTo(start + 400);
+  ASSERT_TRUE(RadioFound) << "the modem's answer has been handed over";
+  link.inject("COMISOK\r\n");  // a second answer, handed over before the scan's next tick
+  EXPECT_EQ(shownAfter(start, {800, 1600, 2400, 3200}),
+            (std::vector<ProgressView>{steps(0), steps(1), steps(2), steps(3)}));
+}
+
 TEST_F(ProgressIndicator, BroadcastsCountTheirSendsFromEachStart) {
   struct Case {
     QPushButton* start;

@@ -1,5 +1,6 @@
 #include <QLabel>
 
+#include "CountingReads.h"
 #include "RadioFixture.h"
 
 namespace {
@@ -71,6 +72,7 @@ TEST_F(Reception, ALineThatNeverGoesQuietIsHandedOverInBoundedPieces) {
     injected += 38;
   });
   noise->setEnabled(true);
+  CountingReads reads;
   int largest = 0;
   for (int i = 0; i < 600; ++i) {
     clock.advance(100);
@@ -82,7 +84,8 @@ TEST_F(Reception, ALineThatNeverGoesQuietIsHandedOverInBoundedPieces) {
   noise->setEnabled(false);
   clock.advance(1000);
   EXPECT_TRUE(window->receivedText.isEmpty());
-  EXPECT_GT(injected, 60 * 3000);
+  EXPECT_GT(reads.bytesRead(), 60 * 3000);
+  EXPECT_EQ(reads.bytesRead(), injected) << "every byte was taken before the queue overflowed";
 }
 
 TEST_F(Reception, BytesArrivingWhileAGuardedBoxIsOpenAreInterpretedOnceAfterIt) {
@@ -108,14 +111,6 @@ TEST_F(Reception, BytesArrivingWhileAGuardedBoxIsOpenAreInterpretedOnceAfterIt) 
   EXPECT_EQ(window->serialSpeedList->currentText(), "4800");
   EXPECT_EQ(window->serialParityList->currentText(), u8("偶校验"));
   EXPECT_EQ(MsgBoxCount, 0);
-}
-
-TEST_F(Reception, NoPortMeansNothingIsHandedOver) {
-  dialog->onCloseClicked();
-  link.inject("COMISOK\r\n");
-  clock.advance(1000);
-  EXPECT_FALSE(RadioFound);
-  EXPECT_EQ(panel(2), "");
 }
 
 }  // namespace

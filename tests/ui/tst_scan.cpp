@@ -1,9 +1,26 @@
 #include "RadioFixture.h"
-#include "protocol/ProbeTable.h"
 
 namespace {
 
 const char* const kProbe = "%^CTS\r\n";
+
+// The PC's line settings of probes 1..18, written out.
+const LineConfig kProbeLines[18] = {
+    {1200, 8, 1, Parity::Even},  {1200, 8, 1, Parity::Odd},  {1200, 8, 1, Parity::None},
+    {2400, 8, 1, Parity::Even},  {2400, 8, 1, Parity::Odd},  {2400, 8, 1, Parity::None},
+    {4800, 8, 1, Parity::Even},  {4800, 8, 1, Parity::Odd},  {4800, 8, 1, Parity::None},
+    {9600, 8, 1, Parity::Even},  {9600, 8, 1, Parity::Odd},  {9600, 8, 1, Parity::None},
+    {19200, 8, 1, Parity::Even}, {19200, 8, 1, Parity::Odd}, {19200, 8, 1, Parity::None},
+    {38400, 8, 1, Parity::Even}, {38400, 8, 1, Parity::Odd}, {38400, 8, 1, Parity::None},
+};
+
+// The serial-library call that sets each probe's line: speed code, then mode word.
+const char* const kProbeIoctls[18] = {
+    "ioctl 1 7 27",  "ioctl 1 7 11",  "ioctl 1 7 3",   "ioctl 1 9 27",  "ioctl 1 9 11",
+    "ioctl 1 9 3",   "ioctl 1 10 27", "ioctl 1 10 11", "ioctl 1 10 3",  "ioctl 1 12 27",
+    "ioctl 1 12 11", "ioctl 1 12 3",  "ioctl 1 13 27", "ioctl 1 13 11", "ioctl 1 13 3",
+    "ioctl 1 14 27", "ioctl 1 14 11", "ioctl 1 14 3",
+};
 
 // A modem that never answers: every probe goes unanswered.
 class SilentScan : public RadioFixture {
@@ -18,11 +35,8 @@ class SilentScan : public RadioFixture {
     std::vector<int> order;
     for (const auto& r : link.received()) {
       EXPECT_EQ(r.bytes, kProbe);
-      for (int i = 1; i <= 18; ++i) {
-        const auto p = protocol::probeByIndex(i);
-        const auto config = lineConfigFor(p->baudCode, kBits8 | kStop1 | p->parityCode);
-        if (*config == r.line) order.push_back(i);
-      }
+      for (int i = 1; i <= 18; ++i)
+        if (kProbeLines[i - 1] == r.line) order.push_back(i);
     }
     return order;
   }
@@ -70,8 +84,11 @@ TEST_F(SilentScan, TriesEachCombinationOnceFromTheDialogSelectionThenGivesUp) {
     clock.advanceTo(start + 18 * 800 - 1);
     EXPECT_EQ(boxes.shown().size(), 0u);
     bool busyWhileOpen = false;
+    boxes.onOpen = [&](const FakeMessageBoxes::Box& box) {
+      busyWhileOpen = box.openedAt == start + 18 * 800 && WorkMode == Mode::Detect;
+    };
     clock.advanceTo(start + 18 * 800);
-    busyWhileOpen = boxes.shown().back().openedAt == start + 18 * 800;
+    boxes.onOpen = nullptr;
     EXPECT_TRUE(busyWhileOpen);
     EXPECT_EQ(WorkMode, Mode::Idle);
     EXPECT_EQ(link.received().size(), 18u);
@@ -250,12 +267,7 @@ TEST_F(ScanOnScriptedPort, ProbesThatCannotBeWrittenAreCountedAndTheScanGoesOn) 
     EXPECT_FALSE(window->scanTimer->enabled());
 
     std::vector<std::string> expected;
-    for (int index : order) {
-      const auto probe = protocol::probeByIndex(index);
-      const std::string line = std::to_string(probe->baudCode) + " " +
-                               std::to_string(kBits8 | kStop1 | probe->parityCode);
-      expected.push_back("ioctl 1 " + line);
-    }
+    for (int index : order) expected.push_back(kProbeIoctls[index - 1]);
     EXPECT_EQ(calls("ioctl"), expected) << "each probe set its line settings";
     EXPECT_EQ(calls("write").size(), 18u);
   }
