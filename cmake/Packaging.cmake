@@ -33,7 +33,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Dravlin finds a KD-MW806 radio modem on a serial port whatever speed and parity\n\
 its port runs at, reads and writes its channel, transmit power, air data rate and serial\n\
 settings, switches its over-the-air settings feature on or off and broadcasts a channel\n\
-or a transmit power to remote modems. The user interface is in Simplified Chinese.\n\
+or a transmit power to remote modems. The window is in Simplified Chinese or English,\n\
+as the system's language or the --lang option chooses.\n\
 .\n\
 The package also holds dravlin-cli, the same operations from the command line for\n\
 scripts and many modems at once (no display needed), and dravlin-modem-sim, a simulated\n\
@@ -53,7 +54,10 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libqt6widgets6 (>= 6.2), libqt6serialport6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6core6 (>= 6.2)")
 endif()
-# The captions need a Chinese font; the help menu opens the text file through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei | fonts-noto-cjk, xdg-utils")
+# The captions need a Chinese font; the help menu opens the text file through xdg-open;
+# Qt's own texts (box buttons, file dialogs) follow the window's language with Qt's
+# translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-wqy-zenhei | fonts-noto-cjk, xdg-utils, qt6-translations-l10n")
 
 include(CPack)

@@ -182,8 +182,9 @@ void MainWindow::buildUi() {
   broadcastFrequencyEdit =
       makeEdit(channelBroadcastGroup, "broadcastFrequencyEdit", {49, 68, 96, 20}, true,
                nameOf(channelBroadcastGroup, tr("频率")));
-  broadcastChannelLabel = makeLabel(channelBroadcastGroup, "broadcastChannelLabel", tr("信道"), 16,
-                                    40, broadcastChannelList);
+  // This label has a third less room than the others of its kind.
+  broadcastChannelLabel = makeLabel(channelBroadcastGroup, "broadcastChannelLabel",
+                                    tr("信道", "narrow label"), 16, 40, broadcastChannelList);
   broadcastFrequencyLabel = makeLabel(channelBroadcastGroup, "broadcastFrequencyLabel", tr("频率"),
                                       16, 72, broadcastFrequencyEdit);
   channelBroadcastStartButton = makeButton(channelBroadcastGroup, "channelBroadcastStartButton",
