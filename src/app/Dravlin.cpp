@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLocale>
 #include <QTextStream>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "serial/SerialPorts.h"
 #include "serial/TraceBackend.h"
 #include "ui/DeferredIconStyle.h"
+#include "ui/Language.h"
 #include "ui/OperationState.h"
 #include "ui/PortDialog.h"
 #include "ui/main_window/MainWindow.h"
@@ -61,7 +63,13 @@ int main(int argc, char** argv) {
   const QCommandLineOption testPanelOption(
       "test-panel",
       "Show the transmit and receive test panel (factory use) on a second page of the window.");
-  parser.addOptions({portOption, demoOption, traceOption, testPanelOption});
+  const QCommandLineOption langOption(
+      "lang",
+      "The window's language: zh (Simplified Chinese) or en (English). Without it the "
+      "system's first user interface language decides: Chinese, C or POSIX give Chinese, any "
+      "other English.",
+      "zh|en");
+  parser.addOptions({portOption, demoOption, traceOption, testPanelOption, langOption});
 
   // Help and version need no display.
   if (asksForHelp(argc, argv)) {
@@ -80,6 +88,14 @@ int main(int argc, char** argv) {
   // the program.
   app.setQuitOnLastWindowClosed(false);
   parser.process(app);
+
+  std::optional<Language> language = languageForSystem(QLocale::system().uiLanguages());
+  if (parser.isSet(langOption)) {
+    language = languageNamed(parser.value(langOption));
+    if (!language) return fail("--lang takes zh or en, not " + parser.value(langOption));
+  }
+  Translations translations;
+  if (!translations.install(*language)) return fail("the English translation is missing");
 
   QString error;
   QMap<int, QString> fixedPaths = applyPortOptions({}, parser.values(portOption), &error);
