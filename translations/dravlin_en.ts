@@ -632,15 +632,15 @@
     </message>
     <message>
         <source>数据位</source>
-        <translation>Data bits</translation>
+        <translation>Data</translation>
     </message>
     <message>
         <source>起始位</source>
-        <translation>Start bits</translation>
+        <translation>Start</translation>
     </message>
     <message>
         <source>停止位</source>
-        <translation>Stop bits</translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>打开</source>

@@ -30,7 +30,8 @@ TEST(LanguageChoice, TheSystemsFirstUiLanguageDecides) {
       {{"ja-JP"}, Language::English},
   };
   for (const SystemCase& c : cases)
-    EXPECT_EQ(languageForSystem(c.uiLanguages), c.expected) << c.uiLanguages.join(',').toStdString();
+    EXPECT_EQ(languageForSystem(c.uiLanguages), c.expected)
+        << c.uiLanguages.join(',').toStdString();
 }
 
 TEST(LanguageChoice, TheOptionNamesZhOrEnOnly) {

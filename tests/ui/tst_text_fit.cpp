@@ -73,12 +73,15 @@ int groupRoom(const QGroupBox* group) {
   return frame.width() - 2 * (label.left() - frame.left());
 }
 
-// The room of a label: up to its control on the right when it names one, else its own
-// contents rectangle (a status panel's frame taken off).
+// The least space between a label and its control, as the closest Chinese label has it.
+constexpr int kLabelGap = 2;
+
+// The room of a label: up to its control on the right when it names one, a gap left, else
+// its own contents rectangle (a status panel's frame taken off).
 int labelRoom(const QLabel* label) {
   const QWidget* buddy = label->buddy();
   if (buddy && buddy->parentWidget() == label->parentWidget() && buddy->x() > label->x())
-    return buddy->x() - label->x();
+    return buddy->x() - label->x() - kLabelGap;
   return label->contentsRect().width();
 }
 
