@@ -64,7 +64,7 @@ std::optional<std::string> airRateCommand(const std::string& rateText) {
   return "KZSULV:" + rateText + kLineEnd;
 }
 
-std::optional<char> parityLetter(int selectedIndex, const std::string& displayedText) {
+std::optional<char> parityLetter(int selectedIndex) {
   switch (selectedIndex) {
     case 0:
       return 'E';
@@ -72,11 +72,6 @@ std::optional<char> parityLetter(int selectedIndex, const std::string& displayed
       return 'O';
     case 2:
       return 'N';
-    case -1:
-      if (displayedText == "偶校验") return 'E';
-      if (displayedText == "奇校验") return 'O';
-      if (displayedText == "无校验") return 'N';
-      return std::nullopt;
     default:
       return std::nullopt;
   }

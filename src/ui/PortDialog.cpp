@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <functional>
+#include <iterator>
 
 #include "serial/LineSettings.h"
 #include "serial/PortDiagnosis.h"
@@ -60,6 +61,7 @@ const int kSpeedCodes[] = {kB1200, kB2400, kB4800, kB9600, kB19200, kB38400};
 const char* const kParityItems[] = {QT_TRANSLATE_NOOP("PortDialog", "EVEN(偶校验)"),
                                     QT_TRANSLATE_NOOP("PortDialog", "ODD(奇校验)"),
                                     QT_TRANSLATE_NOOP("PortDialog", "NONE(无校验)")};
+const int kParityCodes[] = {kParityEven, kParityOdd, kParityNone};
 const QStringList kDataBitsItems = {"8", "7", "5", "6"};
 const QStringList kStartBitsItems = {"1", "2"};
 const QStringList kStopBitsItems = {"1", "1.5", "2"};
@@ -241,17 +243,11 @@ void PortDialog::onOpenClicked() {
   }
   lineSettings::speedCode = kSpeedCodes[speedIndex];
 
-  const QString parity = parityList->currentText().left(1);
-  if (parity == QLatin1String("E"))
-    lineSettings::parityCode = kParityEven;
-  else if (parity == QLatin1String("O"))
-    lineSettings::parityCode = kParityOdd;
-  else if (parity == QLatin1String("N"))
-    lineSettings::parityCode = kParityNone;
-  else if (parity == QLatin1String("S"))
-    lineSettings::parityCode = kParitySpace;
-  else if (parity == QLatin1String("M"))
-    lineSettings::parityCode = kParityMark;
+  // The parity goes by the item, whatever the language words it; no selection keeps the
+  // port's parity.
+  const int parityIndex = parityList->currentIndex();
+  if (parityIndex >= 0 && parityIndex < int(std::size(kParityCodes)))
+    lineSettings::parityCode = kParityCodes[parityIndex];
 
   const QString dataBits = dataBitsList->currentText();
   if (dataBits == QLatin1String("8"))

@@ -92,21 +92,24 @@ TEST_F(EnglishWindow, ShowsEnglishCaptionsListsAndDialog) {
   EXPECT_EQ(panel(1), "9600,NONE8,1");
 }
 
-// A full read: what the modem heard and when, and what the window said, in order.
-struct ReadLog {
+// An operation run to its end: what the modem heard and when, and what the window said.
+struct OperationLog {
   std::vector<std::pair<std::string, int64_t>> wire;
   QStringList statusTexts;
   QStringList boxTexts;
   QString parityShown;
 };
 
+// Starts an operation with a button of the window, after the user's choices in its lists
+// (parity item), and runs it for 6 s; lastBox is the box it ends with.
 template <Language kLanguage>
-ReadLog readIn(const char* readBox) {
+OperationLog runIn(void (MainWindow::*clicked)(), int parityItem, const char* lastBox) {
   WindowIn<kLanguage> run;
   run.SetUp();
-  ReadLog log;
-  run.boxes.expect(BoxKind::Information, QString::fromUtf8(readBox));
-  run.window->onReadClicked();
+  OperationLog log;
+  run.window->serialParityList->setCurrentIndex(parityItem);
+  run.boxes.expect(BoxKind::Information, QString::fromUtf8(lastBox));
+  (run.window.get()->*clicked)();
   log.statusTexts << run.panel(2);
   for (int tick = 0; tick < 60; ++tick) {
     run.clock.advance(100);
@@ -120,8 +123,10 @@ ReadLog readIn(const char* readBox) {
 }
 
 TEST(ReadInEnglish, SendsWhatTheChineseReadSendsAndReportsInEnglish) {
-  const ReadLog chinese = readIn<Language::Chinese>("读取成功！");
-  const ReadLog english = readIn<Language::English>("Read complete!");
+  const OperationLog chinese =
+      runIn<Language::Chinese>(&MainWindow::onReadClicked, 2, "读取成功！");
+  const OperationLog english =
+      runIn<Language::English>(&MainWindow::onReadClicked, 2, "Read complete!");
   EXPECT_EQ(english.wire, chinese.wire);
   EXPECT_EQ(chinese.wire.size(), 5u);
   EXPECT_EQ(chinese.statusTexts.first(), u8("开始检测电台......"));
@@ -137,6 +142,19 @@ TEST(ReadInEnglish, SendsWhatTheChineseReadSendsAndReportsInEnglish) {
   EXPECT_EQ(english.boxTexts, QStringList{"Read complete!"});
   EXPECT_EQ(chinese.parityShown, u8("无校验"));
   EXPECT_EQ(english.parityShown, "None");
+}
+
+// The parity goes to the modem by the item chosen, whatever its words.
+TEST(WriteInEnglish, SendsWhatTheChineseWriteSends) {
+  const OperationLog chinese =
+      runIn<Language::Chinese>(&MainWindow::onWriteClicked, 1, "设置成功!");
+  const OperationLog english =
+      runIn<Language::English>(&MainWindow::onWriteClicked, 1, "Settings written!");
+  EXPECT_EQ(english.wire, chinese.wire);
+  ASSERT_EQ(chinese.wire.size(), 5u);
+  EXPECT_EQ(chinese.wire.back().first, "CKSULV:9600O\r\n");
+  EXPECT_EQ(english.boxTexts, QStringList{"Settings written!"});
+  EXPECT_EQ(english.parityShown, "Odd");
 }
 
 }  // namespace
