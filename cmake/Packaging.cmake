@@ -105,7 +105,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 parity its port runs at, reads and writes its channel, transmit power, air\n\
 data rate and serial settings, switches its over-the-air settings feature\n\
 on or off and broadcasts a channel or a transmit power to remote modems.\n\
-The user interface is in Simplified Chinese.\n\
+The window is in Simplified Chinese or English, as the system's language or\n\
+the --lang option chooses.\n\
 .\n\
 The package also holds dravlin-cli, the same operations from the command\n\
 line for scripts and many modems at once (no display needed), and\n\
@@ -125,7 +126,10 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libqt6widgets6 (>= 6.2), libqt6serialport6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6core6 (>= 6.2)")
 endif()
-# The captions need a Chinese font; the help menu opens the text file through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei | fonts-noto-cjk, xdg-utils")
+# The captions need a Chinese font; the help menu opens the text file through xdg-open;
+# Qt's own texts (box buttons, file dialogs) follow the window's language with Qt's
+# translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-wqy-zenhei | fonts-noto-cjk, xdg-utils, qt6-translations-l10n")
 
 include(CPack)

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev libgtest-dev libgmock-dev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   fonts-wqy-zenhei
 )
 packages+=("$@")

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots under Xvfb with the Chinese font Debian ships
 # (fonts-wqy-zenhei): the main window, the port dialog, a read in progress and the radio
-# menu with its settings-file items against the demo modem, and a scan in progress against
-# a simulated modem the scan reaches late. Writes docs/main-window.png,
-# docs/port-dialog.png, docs/read-in-progress.png, docs/settings-menu.png and
-# docs/scan-in-progress.png. Build first (scripts/build.sh).
+# menu with its settings-file items against the demo modem, a scan in progress against a
+# simulated modem the scan reaches late, and the main window in English. Writes
+# docs/main-window.png, docs/port-dialog.png, docs/read-in-progress.png,
+# docs/settings-menu.png, docs/scan-in-progress.png and docs/main-window-en.png. Build
+# first (scripts/build.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$root/build}"
@@ -76,6 +77,15 @@ try:
     harness.wait_until(lambda: app.progress().text == "检测 5/18", 15, "the fifth probe")
     shoot(app, harness.MAIN_CAPTION, "scan-in-progress.png")
     app.answer("成功检测到电台！", timeout=15)
+    app.stop()
+
+    # The English window after a read of the demo modem.
+    app = harness.Dravlin(session.workdir, ["--demo", "--lang", "en"], language="en")
+    session.programs.append(app)
+    app.start()
+    app.key("alt+r")
+    app.answer("Read complete!", timeout=15)
+    shoot(app, app.main_caption, "main-window-en.png")
 finally:
     session.close()
 PY

@@ -4,6 +4,10 @@
 # Prints "N passed, M failed" as its last line and exits non-zero on any failure.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The machine's locale never picks the window's language in tests; the language tests set
+# what they need themselves.
+export LANG=C.UTF-8
+unset LANGUAGE LC_ALL LC_MESSAGES
 export BUILD_DIR="${BUILD_DIR:-$root/build}"
 export PYTHONDONTWRITEBYTECODE=1
 summary="$(mktemp)"

@@ -6,6 +6,10 @@
 # tests of the real program.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The machine's locale never picks the window's language in tests; the language tests set
+# what they need themselves.
+export LANG=C.UTF-8
+unset LANGUAGE LC_ALL LC_MESSAGES
 build="${BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh" \
   clang libclang-rt-14-dev llvm \

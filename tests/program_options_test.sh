@@ -22,6 +22,7 @@ dravlin             --foo               1 err dravlin: unknown option --foo
 dravlin             --demo_--foo=1      1 err dravlin: unknown option --foo
 dravlin             --port              1 err dravlin: option --port needs a value
 dravlin             COM1                1 err dravlin: unexpected argument COM1
+dravlin             --lang_fr           1 err dravlin: --lang takes zh or en, not fr
 dravlin-cli         --version           0 out dravlin-cli VERSION
 dravlin-cli         --help              0 out Usage: dravlin-cli
 dravlin-cli         --foo               1 err dravlin-cli: unknown option --foo

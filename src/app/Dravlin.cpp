@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLocale>
 #include <QTextStream>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "serial/SerialPorts.h"
 #include "serial/TraceBackend.h"
 #include "ui/DeferredIconStyle.h"
+#include "ui/Language.h"
 #include "ui/OperationState.h"
 #include "ui/PortDialog.h"
 #include "ui/main_window/MainWindow.h"
@@ -39,6 +41,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   const WindowOptions& options = *parsed.options;
+  std::optional<Language> language = languageForSystem(QLocale::system().uiLanguages());
+  if (!options.language.isEmpty()) {
+    language = languageNamed(options.language);
+    if (!language) {
+      QTextStream(stderr) << "dravlin: --lang takes zh or en, not " << options.language
+                          << "\nTry dravlin --help.\n";
+      return 1;
+    }
+  }
   if (options.help) {
     QTextStream(stdout) << kWindowUsage;
     return 0;
@@ -55,6 +66,9 @@ int main(int argc, char** argv) {
   // Boxes of the start-up open come before the main window; closing them must not end
   // the program.
   app.setQuitOnLastWindowClosed(false);
+
+  Translations translations;
+  if (!translations.install(*language)) return fail("the English translation is missing");
 
   QString error;
   QMap<int, QString> fixedPaths = applyPortOptions({}, options.portMappings, &error);

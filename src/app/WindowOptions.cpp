@@ -4,7 +4,7 @@
 
 const char kWindowUsage[] =
     R"(Usage: dravlin [--port COMn=DEVICE]... [--demo] [--trace FILE] [--test-panel]
-              [--load FILE]
+              [--load FILE] [--lang zh|en]
 
 Configuration tool for the KD-MW806 UHF radio data modem.
 
@@ -24,6 +24,10 @@ Options:
                       second page of the window
   --load FILE         start with the window's lists filled from the settings file
                       FILE, as 载入参数... would; 写电台 then writes them to the modem
+  --lang zh|en        the window's language: zh (Simplified Chinese) or en
+                      (English); without it the system's first user interface
+                      language decides: Chinese, C or POSIX give Chinese, any
+                      other English
   -h, --help          this text
   -v, --version       the version
 )";
@@ -79,6 +83,9 @@ WindowArgumentsResult parseWindowArguments(const QStringList& arguments) {
     } else if (name == "--load") {
       if (!value(&v) || v.isEmpty()) return refuse("option --load needs a value");
       options.settingsFile = v;
+    } else if (name == "--lang") {
+      if (!value(&v) || v.isEmpty()) return refuse("option --lang needs a value");
+      options.language = v;
     } else if (name == "--trace") {
       if (!value(&v) || v.isEmpty()) return refuse("option --trace needs a value");
       options.tracePath = v;

@@ -20,6 +20,7 @@ struct WindowOptions {
   QStringList portMappings;  // "COMn=DEVICE", in the order given
   QString tracePath;         // empty: no trace
   QString settingsFile;      // --load: fill the lists from it once the window shows
+  QString language;          // --lang as given; empty: the system's language decides
 };
 
 struct WindowArgumentsResult {

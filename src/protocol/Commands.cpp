@@ -53,12 +53,8 @@ std::optional<std::string> airRateCommand(const std::string& rateText) {
   return "KZSULV:" + rateText + kLineEnd;
 }
 
-std::optional<char> parityLetter(int selectedIndex, const std::string& displayedText) {
+std::optional<char> parityLetter(int selectedIndex) {
   if (selectedIndex >= 0 && selectedIndex < kParityCount) return kParities[selectedIndex].letter;
-  if (selectedIndex != -1) return std::nullopt;
-  if (displayedText == "偶校验") return 'E';
-  if (displayedText == "奇校验") return 'O';
-  if (displayedText == "无校验") return 'N';
   return std::nullopt;
 }
 

@@ -33,10 +33,9 @@ std::optional<std::string> airChannelCommand(const std::string& channelText);
 // "KZSULV:" + rate + "\r\n"; nullopt when the text is not an air rate.
 std::optional<std::string> airRateCommand(const std::string& rateText);
 
-// The parity letter of the main window's parity list ("偶校验", "奇校验", "无校验"):
-// item 0 'E', 1 'O', 2 'N'; with no selected item (index -1) the UTF-8 text decides;
-// nullopt when neither gives a letter.
-std::optional<char> parityLetter(int selectedIndex, const std::string& displayedText);
+// The parity letter of the main window's parity list's selected item (even, odd, none):
+// item 0 'E', 1 'O', 2 'N'; nullopt for no selection (index -1) or any other index.
+std::optional<char> parityLetter(int selectedIndex);
 // "CKSULV:" + speed + letter + "\r\n"; nullopt when the speed or the letter is missing.
 std::optional<std::string> serialCommand(const std::string& speedText, std::optional<char> letter);
 

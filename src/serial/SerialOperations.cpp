@@ -1,16 +1,27 @@
 #include "serial/SerialOperations.h"
 
+#include <QCoreApplication>
+
 #include "platform/MessageBoxes.h"
 #include "serial/SerialLibrary.h"
 
 namespace {
 
-const char* const kWin32Failed = "调用Win32函数失败！";
-const char* const kOpenNoPort = "打开此端口失败，\r\n无此端口或端口已作它用！";
-const char* const kOpenHardware = "打开此端口失败，端口硬件故障！";
-const char* const kNotOpenYet = "此端口先前还未打开！";
-const char* const kSendNotOpen = "发送信息用到的端口先前还未打开！";
-const char* const kSendBadParam = "发送信息的指令的参数出错！";
+// A text in the chosen language.
+QString translated(const char* sourceText) {
+  return QCoreApplication::translate("SerialOperations", sourceText);
+}
+
+const char* const kWin32Failed = QT_TRANSLATE_NOOP("SerialOperations", "调用Win32函数失败！");
+const char* const kOpenNoPort =
+    QT_TRANSLATE_NOOP("SerialOperations", "打开此端口失败，\r\n无此端口或端口已作它用！");
+const char* const kOpenHardware =
+    QT_TRANSLATE_NOOP("SerialOperations", "打开此端口失败，端口硬件故障！");
+const char* const kNotOpenYet = QT_TRANSLATE_NOOP("SerialOperations", "此端口先前还未打开！");
+const char* const kSendNotOpen =
+    QT_TRANSLATE_NOOP("SerialOperations", "发送信息用到的端口先前还未打开！");
+const char* const kSendBadParam =
+    QT_TRANSLATE_NOOP("SerialOperations", "发送信息的指令的参数出错！");
 
 constexpr int kReceiveBufferSize = 1025;
 
@@ -21,13 +32,13 @@ bool SerialOperations::openPort(int port) {
     case kSioOk:
       return true;
     case kSioSystemFail:
-      boxes_.warning(QString::fromUtf8(kWin32Failed));
+      boxes_.warning(translated(kWin32Failed));
       return false;
     case kSioOpenFail:
-      boxes_.warning(QString::fromUtf8(kOpenNoPort));
+      boxes_.warning(translated(kOpenNoPort));
       return false;
     case kSioBadPort:
-      boxes_.warning(QString::fromUtf8(kOpenHardware));
+      boxes_.warning(translated(kOpenHardware));
       return false;
     default:
       return false;
@@ -38,11 +49,11 @@ bool SerialOperations::setLineSettings(int port, int speedCode, int dataBitsCode
                                        int parityCode) {
   const int baudResult = sio_baud(port, speedCode);
   if (baudResult == kSioSystemFail) {
-    boxes_.warning(QString::fromUtf8(kWin32Failed));
+    boxes_.warning(translated(kWin32Failed));
     return false;
   }
   if (baudResult == kSioBadPort) {
-    boxes_.warning(QString::fromUtf8(kNotOpenYet));
+    boxes_.warning(translated(kNotOpenYet));
     return false;
   }
   const int mode = dataBitsCode | stopBitsCode | parityCode;
@@ -50,10 +61,10 @@ bool SerialOperations::setLineSettings(int port, int speedCode, int dataBitsCode
     case kSioOk:
       return true;
     case kSioSystemFail:
-      boxes_.warning(QString::fromUtf8(kWin32Failed));
+      boxes_.warning(translated(kWin32Failed));
       return false;
     case kSioBadPort:
-      boxes_.warning(QString::fromUtf8(kNotOpenYet));
+      boxes_.warning(translated(kNotOpenYet));
       return false;
     default:
       return false;
@@ -65,7 +76,7 @@ bool SerialOperations::closePort(int port) {
     case kSioOk:
       return true;
     case kSioSystemFail:
-      boxes_.warning(QString::fromUtf8(kWin32Failed));
+      boxes_.warning(translated(kWin32Failed));
       return false;
     default:
       return false;
@@ -77,13 +88,13 @@ bool SerialOperations::sendText(int port, const QByteArray& text, int count) {
   if (written >= 0) return true;
   switch (written) {
     case kSioBadPort:
-      boxes_.warning(QString::fromUtf8(kSendNotOpen));
+      boxes_.warning(translated(kSendNotOpen));
       break;
     case kSioBadParam:
-      boxes_.error(QString::fromUtf8(kSendBadParam));
+      boxes_.error(translated(kSendBadParam));
       break;
     case kSioAbortWrite:
-      boxes_.warning(QString::fromUtf8(kSendBadParam));
+      boxes_.warning(translated(kSendBadParam));
       break;
     default:
       break;

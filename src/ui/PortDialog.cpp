@@ -1,6 +1,7 @@
 #include "ui/PortDialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -21,29 +22,36 @@
 
 namespace {
 
-const char* const kCaption = "串口设置";
-const char* const kPortOutOfRange = "端口的选项超过可选范围！";
-const char* const kSpeedOutOfRange = "波特率的选项超过可选范围！";
-const char* const kOpenFailed = "打开端口失败！";
-const char* const kCloseFailed = "关闭端口失败！";
-const char* const kDevicePrefix = "设备: ";
-const char* const kNoDevice = "未连接设备";
-const char* const kAbsentDevicePrefix = "设备未连接: ";
-const char* const kAbsentItemPrefix = "未连接: ";
+const char* const kCaption = QT_TRANSLATE_NOOP("PortDialog", "串口设置");
+const char* const kPortOutOfRange = QT_TRANSLATE_NOOP("PortDialog", "端口的选项超过可选范围！");
+const char* const kSpeedOutOfRange = QT_TRANSLATE_NOOP("PortDialog", "波特率的选项超过可选范围！");
+const char* const kOpenFailed = QT_TRANSLATE_NOOP("PortDialog", "打开端口失败！");
+const char* const kCloseFailed = QT_TRANSLATE_NOOP("PortDialog", "关闭端口失败！");
+const char* const kDeviceLine = QT_TRANSLATE_NOOP("PortDialog", "设备: %1");
+const char* const kNoDevice = QT_TRANSLATE_NOOP("PortDialog", "未连接设备");
+const char* const kAbsentDeviceLine = QT_TRANSLATE_NOOP("PortDialog", "设备未连接: %1");
+const char* const kAbsentItemTip = QT_TRANSLATE_NOOP("PortDialog", "未连接: %1");
 
 // Why an Open failed, shown in the device line.
-const char* const kWhyNoDevice = "打开失败：此端口没有对应的设备";
-const char* const kWhyUnknown = "打开失败：无法查明原因（%1）";
-const char* const kWhyAbsent = "打开失败：设备 %1 不存在，请检查连接";
-const char* const kWhyNoPermission =
-    "打开失败：无权读写 %1。请将用户加入 %2 组（sudo usermod -aG %2 $USER），然后重新登录";
-const char* const kWhyNoPermissionGroupUnknown =
-    "打开失败：无权读写 %1。请将用户加入拥有该设备的组，然后重新登录";
-const char* const kWhyLoginPending = "打开失败：无权读写 %1。用户已在 %2 组中，重新登录后生效";
-const char* const kWhyInUseByProgram = "打开失败：%1 正被其他程序占用（%2，进程号 %3）";
-const char* const kWhyInUseByProcess = "打开失败：%1 正被其他程序占用（进程号 %2）";
-const char* const kWhyInUseHere = "打开失败：%1 已由本程序的另一个端口打开";
-const char* const kWhyRefused = "打开失败：%1 拒绝打开，可能正被其他程序占用";
+const char* const kWhyNoDevice = QT_TRANSLATE_NOOP("PortDialog", "打开失败：此端口没有对应的设备");
+const char* const kWhyUnknown = QT_TRANSLATE_NOOP("PortDialog", "打开失败：无法查明原因（%1）");
+const char* const kWhyAbsent =
+    QT_TRANSLATE_NOOP("PortDialog", "打开失败：设备 %1 不存在，请检查连接");
+const char* const kWhyNoPermission = QT_TRANSLATE_NOOP(
+    "PortDialog",
+    "打开失败：无权读写 %1。请将用户加入 %2 组（sudo usermod -aG %2 $USER），然后重新登录");
+const char* const kWhyNoPermissionGroupUnknown = QT_TRANSLATE_NOOP(
+    "PortDialog", "打开失败：无权读写 %1。请将用户加入拥有该设备的组，然后重新登录");
+const char* const kWhyLoginPending =
+    QT_TRANSLATE_NOOP("PortDialog", "打开失败：无权读写 %1。用户已在 %2 组中，重新登录后生效");
+const char* const kWhyInUseByProgram =
+    QT_TRANSLATE_NOOP("PortDialog", "打开失败：%1 正被其他程序占用（%2，进程号 %3）");
+const char* const kWhyInUseByProcess =
+    QT_TRANSLATE_NOOP("PortDialog", "打开失败：%1 正被其他程序占用（进程号 %2）");
+const char* const kWhyInUseHere =
+    QT_TRANSLATE_NOOP("PortDialog", "打开失败：%1 已由本程序的另一个端口打开");
+const char* const kWhyRefused =
+    QT_TRANSLATE_NOOP("PortDialog", "打开失败：%1 拒绝打开，可能正被其他程序占用");
 
 constexpr int kClientWidth = 279;
 constexpr int kClientHeight = 229;
@@ -51,7 +59,9 @@ constexpr int kPortCount = 12;
 
 const QStringList kSpeedItems = valueItems::serialSpeeds();
 // The items' texts by the item indexes of the parity table; each begins with its letter.
-const QStringList kParityItems = {"EVEN(偶校验)", "ODD(奇校验)", "NONE(无校验)"};
+const char* const kParityItems[] = {QT_TRANSLATE_NOOP("PortDialog", "EVEN(偶校验)"),
+                                    QT_TRANSLATE_NOOP("PortDialog", "ODD(奇校验)"),
+                                    QT_TRANSLATE_NOOP("PortDialog", "NONE(无校验)")};
 const QStringList kDataBitsItems = {"8", "7", "5", "6"};
 const QStringList kStartBitsItems = {"1", "2"};
 const QStringList kStopBitsItems = {"1", "1.5", "2"};
@@ -65,8 +75,15 @@ QString portText(int port) {
   return QStringLiteral("COM%1").arg(port);
 }
 
-QString tr8(const char* text) {
-  return QString::fromUtf8(text);
+// A text of the dialog in the chosen language.
+QString translated(const char* sourceText) {
+  return QCoreApplication::translate("PortDialog", sourceText);
+}
+
+QStringList parityItems() {
+  QStringList items;
+  for (const char* text : kParityItems) items << translated(text);
+  return items;
 }
 
 // The device's path, then for an adapter its product text and USB ids:
@@ -86,25 +103,26 @@ QString deviceText(const SerialDevice& device) {
 QString whyOpenFailed(const PortDiagnosis& why) {
   switch (why.problem) {
     case PortProblem::NoDevice:
-      return tr8(kWhyNoDevice);
+      return translated(kWhyNoDevice);
     case PortProblem::Unknown:
-      return tr8(kWhyUnknown).arg(why.path);
+      return translated(kWhyUnknown).arg(why.path);
     case PortProblem::Absent:
-      return tr8(kWhyAbsent).arg(why.path);
+      return translated(kWhyAbsent).arg(why.path);
     case PortProblem::NoPermission:
-      if (why.group.isEmpty()) return tr8(kWhyNoPermissionGroupUnknown).arg(why.path);
-      return tr8(why.loginPending ? kWhyLoginPending : kWhyNoPermission).arg(why.path, why.group);
+      if (why.group.isEmpty()) return translated(kWhyNoPermissionGroupUnknown).arg(why.path);
+      return translated(why.loginPending ? kWhyLoginPending : kWhyNoPermission)
+          .arg(why.path, why.group);
     case PortProblem::InUse:
       if (why.program.isEmpty())
-        return tr8(kWhyInUseByProcess).arg(why.path, QString::number(why.pid.value_or(0)));
-      return tr8(kWhyInUseByProgram)
+        return translated(kWhyInUseByProcess).arg(why.path, QString::number(why.pid.value_or(0)));
+      return translated(kWhyInUseByProgram)
           .arg(why.path, why.program, QString::number(why.pid.value_or(0)));
     case PortProblem::InUseHere:
-      return tr8(kWhyInUseHere).arg(why.path);
+      return translated(kWhyInUseHere).arg(why.path);
     case PortProblem::Refused:
-      return tr8(kWhyRefused).arg(why.path);
+      return translated(kWhyRefused).arg(why.path);
   }
-  return tr8(kWhyUnknown).arg(why.path);
+  return translated(kWhyUnknown).arg(why.path);
 }
 
 // The COM list names the devices afresh whenever it opens.
@@ -132,25 +150,26 @@ using controls::makeButton;
 PortDialog::PortDialog(Platform& platform, MainWindow& window, SerialPorts* ports, QWidget* parent)
     : QDialog(parent), platform_(platform), window_(window), ports_(ports) {
   setObjectName(QStringLiteral("PortDialog"));
-  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowTitle(translated(kCaption));
   setFont(controls::windowFont(font()));
   setFixedSize(kClientWidth, kClientHeight);
 
   QStringList portItems;
   for (int port = 1; port <= kPortCount; ++port) portItems << portText(port);
   portList = controls::setUpList(new PortList(this, [this] { refreshDevices(); }), "portList",
-                                 {93, 13, 121, 20}, portItems, "串口");
-  speedList = makeList(this, "speedList", {93, 40, 121, 20}, kSpeedItems, "波特率");
-  parityList = makeList(this, "parityList", {93, 67, 121, 20}, kParityItems, "校验");
-  dataBitsList = makeList(this, "dataBitsList", {93, 93, 121, 20}, kDataBitsItems, "数据位");
-  startBitsList = makeList(this, "startBitsList", {93, 118, 121, 20}, kStartBitsItems, "起始位");
-  stopBitsList = makeList(this, "stopBitsList", {93, 144, 121, 20}, kStopBitsItems, "停止位");
-  portLabel = makeLabel(this, "portLabel", "串口", 45, 16, portList);
-  speedLabel = makeLabel(this, "speedLabel", "波特率", 45, 44, speedList);
-  parityLabel = makeLabel(this, "parityLabel", "校验", 45, 72, parityList);
-  dataBitsLabel = makeLabel(this, "dataBitsLabel", "数据位", 45, 98, dataBitsList);
-  startBitsLabel = makeLabel(this, "startBitsLabel", "起始位", 45, 121, startBitsList);
-  stopBitsLabel = makeLabel(this, "stopBitsLabel", "停止位", 45, 148, stopBitsList);
+                                 {93, 13, 121, 20}, portItems, tr("串口"));
+  speedList = makeList(this, "speedList", {93, 40, 121, 20}, kSpeedItems, tr("波特率"));
+  parityList = makeList(this, "parityList", {93, 67, 121, 20}, parityItems(), tr("校验"));
+  dataBitsList = makeList(this, "dataBitsList", {93, 93, 121, 20}, kDataBitsItems, tr("数据位"));
+  startBitsList =
+      makeList(this, "startBitsList", {93, 118, 121, 20}, kStartBitsItems, tr("起始位"));
+  stopBitsList = makeList(this, "stopBitsList", {93, 144, 121, 20}, kStopBitsItems, tr("停止位"));
+  portLabel = makeLabel(this, "portLabel", tr("串口"), 45, 16, portList);
+  speedLabel = makeLabel(this, "speedLabel", tr("波特率"), 45, 44, speedList);
+  parityLabel = makeLabel(this, "parityLabel", tr("校验"), 45, 72, parityList);
+  dataBitsLabel = makeLabel(this, "dataBitsLabel", tr("数据位"), 45, 98, dataBitsList);
+  startBitsLabel = makeLabel(this, "startBitsLabel", tr("起始位"), 45, 121, startBitsList);
+  stopBitsLabel = makeLabel(this, "stopBitsLabel", tr("停止位"), 45, 148, stopBitsList);
 
   // Each COM item stands for a device; the user sees which in the item's tooltip and below
   // the lists for the selected item.
@@ -165,9 +184,9 @@ PortDialog::PortDialog(Platform& platform, MainWindow& window, SerialPorts* port
   if (ports_ && !ports_->isFixed(kDefaultPort + 1)) ports_->refresh();
   showDevices();
 
-  openButton = makeButton(this, "openButton", "打开", {36, 185, 57, 27});
-  closeButton = makeButton(this, "closeButton", "关闭", {106, 185, 57, 27});
-  cancelButton = makeButton(this, "cancelButton", "取消", {179, 185, 57, 28});
+  openButton = makeButton(this, "openButton", tr("打开"), {36, 185, 57, 27});
+  closeButton = makeButton(this, "closeButton", tr("关闭"), {106, 185, 57, 27});
+  cancelButton = makeButton(this, "cancelButton", tr("取消"), {179, 185, 57, 28});
 
   connect(openButton, &QPushButton::clicked, this, [this] { onOpenClicked(); });
   connect(closeButton, &QPushButton::clicked, this, [this] { onCloseClicked(); });
@@ -212,28 +231,23 @@ void PortDialog::onOpenClicked() {
   for (int n = 1; n <= kPortCount && portNo == 0; ++n)
     if (port == portText(n)) portNo = n;
   if (portNo == 0) {
-    platform_.boxes.warning(QString::fromUtf8(kPortOutOfRange));
+    platform_.boxes.warning(translated(kPortOutOfRange));
     return;
   }
   lineSettings::port = portNo;
 
   const int speedIndex = kSpeedItems.indexOf(speedList->currentText());
   if (speedIndex < 0) {
-    platform_.boxes.warning(QString::fromUtf8(kSpeedOutOfRange));
+    platform_.boxes.warning(translated(kSpeedOutOfRange));
     return;
   }
   lineSettings::speedCode = protocol::kSerialSpeeds[speedIndex].code;
 
-  // The parity follows the first letter of the text; space and mark have no item.
-  const QString parity = parityList->currentText().left(1);
-  const auto parityItem =
-      parity.size() == 1 ? protocol::parityItemForLetter(parity.at(0).toLatin1()) : std::nullopt;
-  if (parityItem)
-    lineSettings::parityCode = protocol::kParities[*parityItem].code;
-  else if (parity == QLatin1String("S"))
-    lineSettings::parityCode = kParitySpace;
-  else if (parity == QLatin1String("M"))
-    lineSettings::parityCode = kParityMark;
+  // The parity goes by the item, whatever the language words it; no selection keeps the
+  // port's parity.
+  const int parityIndex = parityList->currentIndex();
+  if (parityIndex >= 0 && parityIndex < protocol::kParityCount)
+    lineSettings::parityCode = protocol::kParities[parityIndex].code;
 
   const QString dataBits = dataBitsList->currentText();
   if (dataBits == QLatin1String("8"))
@@ -254,7 +268,7 @@ void PortDialog::onOpenClicked() {
   SerialOperations serialOperations(platform_.boxes);
   if (!serialOperations.openPort(lineSettings::port)) {
     showOpenFailure(lineSettings::port);
-    platform_.boxes.warning(QString::fromUtf8(kOpenFailed));
+    platform_.boxes.warning(translated(kOpenFailed));
     return;
   }
   if (failedPort_ == lineSettings::port) {
@@ -285,7 +299,7 @@ void PortDialog::onCloseClicked() {
   const int port = selected >= 0 && selected < kPortCount ? selected + 1 : lineSettings::port;
   SerialOperations serialOperations(platform_.boxes);
   if (!serialOperations.closePort(port)) {
-    platform_.boxes.warning(QString::fromUtf8(kCloseFailed));
+    platform_.boxes.warning(translated(kCloseFailed));
     return;
   }
   openButton->setEnabled(true);
@@ -334,9 +348,9 @@ void PortDialog::showDevices() {
     failedPort_ = 0;
   for (int i = 0; i < portList->count(); ++i) {
     const ComPort* port = ports_ ? ports_->assignment().port(i + 1) : nullptr;
-    const QString tip = !port           ? tr8(kNoDevice)
+    const QString tip = !port           ? translated(kNoDevice)
                         : port->present ? deviceText(port->device)
-                                        : tr8(kAbsentItemPrefix) + deviceText(port->device);
+                                        : translated(kAbsentItemTip).arg(deviceText(port->device));
     portList->setItemData(i, tip, Qt::ToolTipRole);
   }
   showDevice();
@@ -349,9 +363,10 @@ void PortDialog::showDevice() {
   if (failedPort_ != 0 && failedPort_ == selected)
     text = failureText_;
   else if (!port)
-    text = tr8(kNoDevice);
+    text = translated(kNoDevice);
   else
-    text = tr8(port->present ? kDevicePrefix : kAbsentDevicePrefix) + deviceText(port->device);
+    text =
+        translated(port->present ? kDeviceLine : kAbsentDeviceLine).arg(deviceText(port->device));
   deviceLabel_->setText(
       deviceLabel_->fontMetrics().elidedText(text, Qt::ElideMiddle, deviceLabel_->width()));
   deviceLabel_->setToolTip(text);

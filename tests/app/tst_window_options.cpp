@@ -36,6 +36,8 @@ TEST(WindowArguments, AcceptedCommandLines) {
        }},
       {{"--trace=/tmp/t.log"},
        [](const WindowOptions& o) { EXPECT_EQ(o.tracePath, "/tmp/t.log"); }},
+      {{"--lang", "en"}, [](const WindowOptions& o) { EXPECT_EQ(o.language, "en"); }},
+      {{"--lang=zh"}, [](const WindowOptions& o) { EXPECT_EQ(o.language, "zh"); }},
       {{"--load", "unit.json", "--demo"},
        [](const WindowOptions& o) {
          EXPECT_EQ(o.settingsFile, "unit.json");
@@ -79,6 +81,7 @@ TEST(WindowArguments, RefusedCommandLinesSayWhy) {
       {{"--demo", "--trace"}, "option --trace needs a value"},
       {{"--trace="}, "option --trace needs a value"},
       {{"--load"}, "option --load needs a value"},
+      {{"--lang"}, "option --lang needs a value"},
       {{"-platform"}, "option -platform needs a value"},
       {{"--demo=yes"}, "option --demo takes no value"},
       {{"--reverse=1"}, "unknown option --reverse"},

@@ -4,6 +4,8 @@
 # modem slower than the margin.
 # Usage: real_binary_test.sh DRAVLIN_CLI DRAVLIN_MODEM_SIM
 set -uo pipefail
+export LANG=C.UTF-8
+unset LANGUAGE LC_ALL LC_MESSAGES
 cli="$1"
 sim="$2"
 work="$(mktemp -d)"

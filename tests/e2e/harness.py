@@ -28,6 +28,15 @@ DEFAULT_TIMEOUT = 10.0
 
 MAIN_CAPTION = "KD-MW806设置软件 (V1.1)"
 PORT_DIALOG_CAPTION = "串口设置"
+# The captions of the main window and the port dialog in each language.
+CAPTIONS = {
+    "zh": (MAIN_CAPTION, PORT_DIALOG_CAPTION),
+    "en": ("KD-MW806 Configuration (V1.1)", "Port Settings"),
+}
+
+# The machine's locale never picks the language: the program starts in the C locale
+# (Chinese) unless a test sets these itself.
+LOCALE_VARIABLES = ("LANGUAGE", "LC_ALL", "LC_MESSAGES")
 
 
 class E2EError(AssertionError):
@@ -198,12 +207,15 @@ class Alert:
                   if a.getRole() == pyatspi.ROLE_LABEL and a.name]
         self.text = "\n".join(labels)
 
+    def button(self):
+        """The box's only button, whatever the language calls it (OK, 确定)."""
+        buttons = [a for a in _walk(self.accessible) if a.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        if len(buttons) != 1:
+            raise E2EError(f"box {self.text!r} has {len(buttons)} buttons, not one")
+        return buttons[0]
+
     def press_ok(self):
-        button = next((a for a in _walk(self.accessible)
-                       if a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "OK"), None)
-        if button is None:
-            raise E2EError(f"box {self.text!r} has no OK button")
-        press(button)
+        press(self.button())
 
 
 def press(accessible):
@@ -238,10 +250,13 @@ class Progress:
 class Dravlin:
     """The program under test, with its window reached through accessibility."""
 
-    def __init__(self, workdir, args=(), cwd=None):
+    def __init__(self, workdir, args=(), cwd=None, env=None, language="zh"):
+        """env: locale variables for this start; language: the one it is expected to show."""
         self.workdir = workdir
         self.args = list(args)
         self.cwd = cwd or workdir
+        self.locale = dict(env or {})
+        self.main_caption, self.port_dialog_caption = CAPTIONS[language]
         self.stderr_path = os.path.join(workdir, f"dravlin-{time.time_ns()}.stderr")
         self.process = None
         self.app = None
@@ -253,8 +268,12 @@ class Dravlin:
     def launch(self):
         """Starts the program; returns once it is on the accessibility bus, which is before
         its main window shows when the start-up Open has boxes to show."""
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                   LANG="C.UTF-8")
         env.pop("QT_ACCESSIBILITY", None)
+        for name in LOCALE_VARIABLES:
+            env.pop(name, None)
+        env.update(self.locale)
         stderr = open(self.stderr_path, "w")
         self.process = subprocess.Popen([DRAVLIN, *self.args], cwd=self.cwd, env=env,
                                         stdout=stderr, stderr=stderr, start_new_session=True)
@@ -263,10 +282,10 @@ class Dravlin:
         return self
 
     def main_window_shown(self):
-        return self._top_level(MAIN_CAPTION) is not None
+        return self._top_level(self.main_caption) is not None
 
     def wait_main_window(self):
-        self.frame = wait_until(lambda: self._top_level(MAIN_CAPTION), what="the main window")
+        self.frame = wait_until(lambda: self._top_level(self.main_caption), what="the main window")
         self._panels = {}
         for a in _walk(self.frame):
             if a.getRole() == pyatspi.ROLE_LABEL and a.description.startswith("panel "):
@@ -365,9 +384,9 @@ class Dravlin:
             raise E2EError(f"no X window {caption!r}")
         return ids[-1]
 
-    def key(self, keys, caption=MAIN_CAPTION):
+    def key(self, keys, caption=None):
         """Keys to a window, given the keyboard focus first (there is no window manager)."""
-        wid = self.window_id(caption)
+        wid = self.window_id(caption or self.main_caption)
         run_xdotool("windowfocus", "--sync", wid)
         run_xdotool("key", "--clearmodifiers", keys)
 
@@ -440,7 +459,7 @@ class Dravlin:
     # The port dialog.
 
     def port_dialog(self):
-        return wait_until(lambda: self._top_level(PORT_DIALOG_CAPTION), what="the port dialog")
+        return wait_until(lambda: self._top_level(self.port_dialog_caption), what="the port dialog")
 
     def dialog_lists(self):
         """The port dialog's drop-down lists, in creation order (port list first)."""
@@ -457,7 +476,7 @@ class Dravlin:
         return accessible.getState().contains(pyatspi.STATE_ENABLED)
 
     def wait_dialog_closed(self):
-        wait_until(lambda: self._top_level(PORT_DIALOG_CAPTION) is None,
+        wait_until(lambda: self._top_level(self.port_dialog_caption) is None,
                    what="the port dialog to close")
 
 
@@ -475,12 +494,13 @@ class Session:
         self.simulators.append(sim)
         return sim.start()
 
-    def dravlin(self, *args, cwd=None):
-        return self.program("--port", f"COM1={self.link}", *args, cwd=cwd)
+    def dravlin(self, *args, cwd=None, env=None, language="zh"):
+        return self.program("--port", f"COM1={self.link}", *args, cwd=cwd, env=env,
+                            language=language)
 
-    def program(self, *args, cwd=None):
-        """The program with exactly these arguments."""
-        program = Dravlin(self.workdir, list(args), cwd)
+    def program(self, *args, cwd=None, env=None, language="zh"):
+        """The program with exactly these arguments (see Dravlin for env and language)."""
+        program = Dravlin(self.workdir, list(args), cwd, env, language)
         self.programs.append(program)
         return program.start()
 

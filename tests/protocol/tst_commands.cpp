@@ -83,30 +83,16 @@ TEST(AirRateCommands, CarryTheRateText) {
   }
 }
 
-TEST(ParityLetter, ComesFromTheItemOrElseFromTheText) {
+TEST(ParityLetter, ComesFromTheSelectedItemAlone) {
   const struct {
     int index;
-    const char* text;
     std::optional<char> expected;
   } cases[] = {
-      {0, "", 'E'},
-      {1, "", 'O'},
-      {2, "", 'N'},
-      {0, "无校验", 'E'},  // the selected item wins over the text
-      {2, "偶校验", 'N'},
-      {-1, "偶校验", 'E'},
-      {-1, "奇校验", 'O'},
-      {-1, "无校验", 'N'},
-      {-1, "", std::nullopt},
-      {-1, "E", std::nullopt},
-      {-1, "EVEN(偶校验)", std::nullopt},
-      {-1, "偶校验 ", std::nullopt},
-      {3, "偶校验", std::nullopt},
-      {-2, "奇校验", std::nullopt},
+      {0, 'E'}, {1, 'O'}, {2, 'N'}, {-1, std::nullopt}, {3, std::nullopt}, {-2, std::nullopt},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.index) + " " + c.text);
-    EXPECT_EQ(parityLetter(c.index, c.text), c.expected);
+    SCOPED_TRACE(std::to_string(c.index));
+    EXPECT_EQ(parityLetter(c.index), c.expected);
   }
 }
 
@@ -128,13 +114,12 @@ TEST(SerialCommands, JoinSpeedAndLetter) {
     EXPECT_EQ(*command, c.expected);
     EXPECT_EQ(command->size(), c.length);
   }
-  EXPECT_EQ(serialCommand("9600", parityLetter(-1, "无校验")),
-            std::optional<std::string>("CKSULV:9600N\r\n"));
+  EXPECT_EQ(serialCommand("9600", parityLetter(2)), std::optional<std::string>("CKSULV:9600N\r\n"));
 }
 
 TEST(SerialCommands, NeedAListedSpeedAndALetter) {
   EXPECT_EQ(serialCommand("9600", std::nullopt), std::nullopt);
-  EXPECT_EQ(serialCommand("9600", parityLetter(-1, "")), std::nullopt);
+  EXPECT_EQ(serialCommand("9600", parityLetter(-1)), std::nullopt);
   for (const char* speed : {"", "600", "57600", "115200", "9600 ", "09600"}) {
     SCOPED_TRACE(speed);
     EXPECT_FALSE(isSerialSpeedText(speed));

@@ -13,7 +13,6 @@
 namespace {
 
 const char* const kHelpFileName = "/readme.txt";
-const char* const kHelpOpenFailed = "文件打开出错！";
 
 constexpr int kReceptionPollMs = 100;
 constexpr int kSequencerStepMs = 800;
@@ -151,8 +150,7 @@ void MainWindow::onBroadcastChannelPicked() {
 
 void MainWindow::onHelpClicked() {
   const QString path = QDir::currentPath() + QString::fromLatin1(kHelpFileName);
-  if (!platform_.shell.open(path))
-    platform_.boxes.warning(path + QString::fromUtf8(kHelpOpenFailed));
+  if (!platform_.shell.open(path)) platform_.boxes.warning(tr("%1文件打开出错！").arg(path));
 }
 
 void MainWindow::onExitClicked() {

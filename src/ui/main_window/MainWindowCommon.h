@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <string>
 
 // Small conversions shared by the main window's operation files.
-inline QString qs(const char* utf8) {
-  return QString::fromUtf8(utf8);
+
+// A window text (MainWindowTexts.h) in the chosen language.
+inline QString qs(const char* sourceText) {
+  return QCoreApplication::translate("MainWindow", sourceText);
 }
 inline QByteArray bytes(const std::string& s) {
   return QByteArray::fromStdString(s);

@@ -65,7 +65,7 @@ void MainWindow::interpretReply(const QByteArray& received) {
         serialSettingsAnswered(reply.value, reply.parityLetter);
         break;
       case protocol::ReplyKind::Unrecognised:
-        statusPanels->setPanelText(2, qs(texts::kReceived) + shown(text));
+        statusPanels->setPanelText(2, qs(texts::kReceived).arg(shown(text)));
         return;
     }
     if (!reply.rest) return;

@@ -7,6 +7,7 @@
 
 #include "protocol/ChannelTable.h"
 #include "protocol/Commands.h"
+#include "protocol/ValueTables.h"
 #include "settings/SettingsFile.h"
 #include "ui/OperationState.h"
 #include "ui/main_window/MainWindow.h"
@@ -14,8 +15,6 @@
 #include "ui/main_window/MainWindowTexts.h"
 
 namespace {
-
-constexpr int kParityItems = 3;
 
 std::optional<int> selectedIndex(const QComboBox* list) {
   if (list->currentIndex() < 0) return std::nullopt;
@@ -77,8 +76,7 @@ void MainWindow::onSaveSettingsChosen() {
   if (const auto index = selectedIndex(channelList)) shown.channel = *index + 1;
   shown.powerItem = selectedIndex(powerList);
   if (selectedIndex(airRateList)) shown.airRate = airRateList->currentText().toStdString();
-  const auto parity = protocol::parityLetter(serialParityList->currentIndex(),
-                                             serialParityList->currentText().toStdString());
+  const auto parity = protocol::parityLetter(serialParityList->currentIndex());
   if (selectedIndex(serialSpeedList) && selectedIndex(serialParityList) && parity)
     shown.serial = settings::SerialSettings{serialSpeedList->currentText().toInt(), *parity};
   if (shown.empty()) return refuse(qs(texts::kNothingToSave));
@@ -140,10 +138,8 @@ void MainWindow::loadSettingsFile(const QString& path) {
   if (taken.serial) {
     serialSpeedList->setCurrentIndex(
         serialSpeedList->findText(QString::number(taken.serial->speed)));
-    for (int item = 0; item < kParityItems; ++item) {
-      if (protocol::parityLetter(item, {}) == taken.serial->parity)
-        serialParityList->setCurrentIndex(item);
-    }
+    if (const auto item = protocol::parityItemForLetter(taken.serial->parity))
+      serialParityList->setCurrentIndex(*item);
     names << qs(texts::kLoadedSerial);
   }
   statusPanels->setPanelText(

@@ -51,8 +51,7 @@ void MainWindow::onWriteAirRateClicked() {
 
 void MainWindow::onWriteSerialClicked() {
   if (WorkMode != Mode::Write) return refuse(qs(texts::kNotInWrite));
-  const auto letter =
-      protocol::parityLetter(serialParityList->currentIndex(), textOf(serialParityList));
+  const auto letter = protocol::parityLetter(serialParityList->currentIndex());
   sendSetting(protocol::serialCommand(textOf(serialSpeedList), letter), texts::kWritingSerial,
               texts::kWriteSerialFailed);
 }

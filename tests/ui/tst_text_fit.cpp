@@ -1,0 +1,171 @@
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
+#include <set>
+
+#include "RadioFixture.h"
+#include "protocol/ProbeTable.h"
+#include "ui/Language.h"
+
+namespace {
+
+const QString kTranslationsDir = QStringLiteral(DRAVLIN_QM_DIR);
+
+// A text that does not fit its control: the control's name, the text, its width and the
+// width the control gives it.
+struct Overflow {
+  QString control;
+  QString text;
+  int width;
+  int room;
+};
+
+std::ostream& operator<<(std::ostream& out, const Overflow& o) {
+  return out << o.control.toStdString() << " \"" << o.text.toStdString() << "\" " << o.width
+             << " px in " << o.room << " px";
+}
+
+QString shownText(QString text) {
+  return text.remove(QLatin1Char('&'));
+}
+
+// The room a button gives its caption: the style's contents rectangle less its picture.
+int buttonRoom(const QPushButton* button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  option.icon = button->icon();
+  option.iconSize = button->iconSize();
+  int room =
+      button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+  if (!button->icon().isNull()) room -= button->iconSize().width() + 4;
+  return room;
+}
+
+// The room a drop-down list gives its items: the style's field for the current item.
+int listRoom(const QComboBox* list) {
+  QStyleOptionComboBox option;
+  option.initFrom(list);
+  option.editable = list->isEditable();
+  option.frame = list->hasFrame();
+  option.subControls = QStyle::SC_All;
+  return list->style()
+      ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+      .width();
+}
+
+// The room a group gives its caption: its frame, less the caption's indent on both sides.
+int groupRoom(const QGroupBox* group) {
+  QStyleOptionGroupBox option;
+  option.initFrom(group);
+  option.text = group->title();
+  option.lineWidth = 1;
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  const QStyle* style = group->style();
+  const QRect frame =
+      style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
+  const QRect label =
+      style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+  return frame.width() - 2 * (label.left() - frame.left());
+}
+
+// The least space between a label and its control, as the closest Chinese label has it.
+constexpr int kLabelGap = 2;
+
+// The room of a label: up to its control on the right when it names one, a gap left, else
+// its own contents rectangle (a status panel's frame taken off).
+int labelRoom(const QLabel* label) {
+  const QWidget* buddy = label->buddy();
+  if (buddy && buddy->parentWidget() == label->parentWidget() && buddy->x() > label->x())
+    return buddy->x() - label->x() - kLabelGap;
+  return label->contentsRect().width();
+}
+
+std::vector<Overflow> overflowsIn(const QWidget* root) {
+  std::vector<Overflow> out;
+  auto check = [&out](const QWidget* w, const QString& text, int room) {
+    const int width = w->fontMetrics().horizontalAdvance(shownText(text));
+    if (width > room) out.push_back({w->objectName(), text, width, room});
+  };
+  for (const QPushButton* button : root->findChildren<QPushButton*>())
+    check(button, button->text(), buttonRoom(button));
+  for (const QComboBox* list : root->findChildren<QComboBox*>())
+    for (int i = 0; i < list->count(); ++i) check(list, list->itemText(i), listRoom(list));
+  for (const QGroupBox* group : root->findChildren<QGroupBox*>())
+    check(group, group->title(), groupRoom(group));
+  for (const QLabel* label : root->findChildren<QLabel*>()) {
+    // Panel 2 stretches with the window; the device line elides by design.
+    if (label->objectName() == QLatin1String("StatusPanel2") ||
+        label->objectName() == QLatin1String("DeviceLabel"))
+      continue;
+    check(label, label->text(), labelRoom(label));
+  }
+  return out;
+}
+
+template <Language kLanguage>
+class Fit : public RadioFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(translations.install(kLanguage, kTranslationsDir));
+    RadioFixture::SetUp();
+    window->showTestPanel();
+    // The dialog's buttons take their pictures when first shown.
+    dialog->show();
+    dialog->hide();
+  }
+
+  // Every overflow of the window and the dialog that is not a known one.
+  void expectFits(const std::set<std::pair<QString, QString>>& known) {
+    std::vector<Overflow> found = overflowsIn(window.get());
+    const std::vector<Overflow> inDialog = overflowsIn(dialog);
+    found.insert(found.end(), inDialog.begin(), inDialog.end());
+    // Panel 1 as the dialog and each probe of a scan word the line settings.
+    const QLabel* panel1 = window->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+    auto checkPanel1 = [&] {
+      const QString text = panel1->text();
+      const int width = panel1->fontMetrics().horizontalAdvance(text);
+      if (width > labelRoom(panel1))
+        found.push_back({panel1->objectName(), text, width, labelRoom(panel1)});
+    };
+    for (int speed = 0; speed < dialog->speedList->count(); ++speed)
+      for (int parity = 0; parity < dialog->parityList->count(); ++parity) {
+        dialog->speedList->setCurrentIndex(speed);
+        dialog->parityList->setCurrentIndex(parity);
+        dialog->onSpeedChanged();
+        checkPanel1();
+      }
+    for (int probe = 1; probe <= protocol::kProbeCount; ++probe) {
+      window->probeRadio(probe);
+      checkPanel1();
+    }
+    std::set<std::pair<QString, QString>> seen;
+    for (const Overflow& o : found) {
+      seen.insert({o.control, o.text});
+      EXPECT_TRUE(known.count({o.control, o.text})) << "does not fit: " << o;
+    }
+    for (const auto& [control, text] : known)
+      EXPECT_TRUE(seen.count({control, text}))
+          << "fits now, no longer a known exception: " << control.toStdString() << " \""
+          << text.toStdString() << "\"";
+  }
+
+  Translations translations;
+};
+
+using ChineseFit = Fit<Language::Chinese>;
+using EnglishFit = Fit<Language::English>;
+
+TEST_F(ChineseFit, EveryCaptionLabelAndItemFitsItsControlBarTheKnownOnes) {
+  expectFits({});
+}
+
+TEST_F(EnglishFit, EveryCaptionLabelAndItemFitsItsControl) {
+  expectFits({});
+}
+
+}  // namespace
