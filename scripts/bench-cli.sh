@@ -9,31 +9,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 runs="${RUNS:-7}"
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target dravlin-cli dravlin-modem-sim -j2 >/dev/null
-cli="$build/src/cli/dravlin-cli"
-sim="$build/sim/dravlin-modem-sim"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_sim() {
-  local name="$1"
-  shift
-  "$sim" --wire-time --link "$work/$name" --log /dev/null "$@" >/dev/null &
-  pids+=($!)
-  for _ in $(seq 100); do
-    [ -e "$work/$name" ] && return 0
-    sleep 0.05
-  done
-  echo "simulator $name did not start" >&2
-  exit 1
-}
+# shellcheck source=bench/cli-simulators.sh
+source "$root/scripts/bench/cli-simulators.sh"
 
 # median_ms COMMAND...: the median wall time of RUNS runs, in milliseconds; each must succeed
 median_ms() {

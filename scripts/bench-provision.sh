@@ -15,31 +15,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 runs="${RUNS:-7}"
 idle_s="${IDLE_S:-30}"
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target dravlin-cli dravlin-modem-sim -j2 >/dev/null
-cli="$build/src/cli/dravlin-cli"
-sim="$build/sim/dravlin-modem-sim"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_sim() {
-  local name="$1"
-  shift
-  "$sim" --wire-time --link "$work/$name" --log /dev/null "$@" >/dev/null &
-  pids+=($!)
-  for _ in $(seq 100); do
-    [ -e "$work/$name" ] && return 0
-    sleep 0.05
-  done
-  echo "simulator $name did not start" >&2
-  exit 1
-}
+# shellcheck source=bench/cli-simulators.sh
+source "$root/scripts/bench/cli-simulators.sh"
 
 echo '{"channel": 1, "power": "high", "air_rate": "2400", "serial_speed": 9600, "parity": "N"}' \
   >"$work/units.jsonl"

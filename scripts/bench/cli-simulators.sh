@@ -1,0 +1,29 @@
+# Sourced by the command-line benchmarks: builds dravlin-cli and dravlin-modem-sim into
+# $build, sets cli, sim and a scratch folder work (removed on exit with every simulator
+# started), and start_sim NAME [OPTIONS]... starts a --wire-time simulator whose device is
+# $work/NAME. Expects root and build to be set.
+cmake -S "$root" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --target dravlin-cli dravlin-modem-sim -j2 >/dev/null
+cli="$build/src/cli/dravlin-cli"
+sim="$build/sim/dravlin-modem-sim"
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_sim() {
+  local name="$1"
+  shift
+  "$sim" --wire-time --link "$work/$name" --log /dev/null "$@" >/dev/null &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -e "$work/$name" ] && return 0
+    sleep 0.05
+  done
+  echo "simulator $name did not start" >&2
+  exit 1
+}
