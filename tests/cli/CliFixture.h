@@ -141,3 +141,14 @@ class CliFixture : public ::testing::Test {
   PortRouter router;
   std::vector<Modem> modems;
 };
+
+// A modem on channel 7 at middle power and 20K in the air; its port at 19200 odd.
+inline sim::ModemSettings channel7Modem() {
+  sim::ModemSettings settings;
+  settings.channel = 7;
+  settings.powerCode = '5';
+  settings.airRate = "20K";
+  settings.serialBaud = 19200;
+  settings.parity = 'O';
+  return settings;
+}

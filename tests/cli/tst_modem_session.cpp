@@ -20,16 +20,6 @@ ModemSettings modemAt(int baud, char parity) {
   return settings;
 }
 
-ModemSettings channel7Modem() {
-  ModemSettings settings;
-  settings.channel = 7;
-  settings.powerCode = '5';
-  settings.airRate = "20K";
-  settings.serialBaud = 19200;
-  settings.parity = 'O';
-  return settings;
-}
-
 // The line settings the PC port ran at for each probe it sent, as "9600N".
 Lines probeLines(sim::SimulatedModemLink& link) {
   Lines out;

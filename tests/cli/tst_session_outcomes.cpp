@@ -12,17 +12,6 @@ namespace {
 
 const std::string kProbe = "%^CTS\r\n";
 
-// Channel 7 at middle power and 20K in the air; its port at 19200 odd.
-ModemSettings channel7Modem() {
-  ModemSettings settings;
-  settings.channel = 7;
-  settings.powerCode = '5';
-  settings.airRate = "20K";
-  settings.serialBaud = 19200;
-  settings.parity = 'O';
-  return settings;
-}
-
 }  // namespace
 
 using CliOutcome = CliFixture;
