@@ -3,6 +3,7 @@
 #include <QJsonValue>
 #include <algorithm>
 
+#include "cli/LineProbes.h"
 #include "settings/SettingsFile.h"
 
 namespace cli {
@@ -84,10 +85,6 @@ int combinedStatus(const std::vector<PortResult>& results) {
 }
 
 namespace {
-
-std::string lineText(const LineSpec& line) {
-  return std::to_string(line.speed) + line.parity;
-}
 
 const char* parityWord(char letter) {
   return letter == 'O' ? "odd" : letter == 'E' ? "even" : "no";

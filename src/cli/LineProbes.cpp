@@ -1,24 +1,15 @@
 #include "cli/LineProbes.h"
 
-#include <algorithm>
-
+#include "protocol/ValueTables.h"
 #include "serial/SerialLibrary.h"
 
 namespace cli {
 
-namespace {
-
-constexpr int kSpeeds[] = {1200, 2400, 4800, 9600, 19200, 38400};
-constexpr char kParityLetters[] = {'E', 'O', 'N'};  // the probe table's parity items
-
-}  // namespace
-
 std::optional<protocol::Probe> probeForLine(const LineSpec& line) {
-  const auto speed = std::find(std::begin(kSpeeds), std::end(kSpeeds), line.speed);
-  const auto parity = std::find(std::begin(kParityLetters), std::end(kParityLetters), line.parity);
-  if (speed == std::end(kSpeeds) || parity == std::end(kParityLetters)) return std::nullopt;
-  const auto index = protocol::probeIndexFor(static_cast<int>(speed - std::begin(kSpeeds)),
-                                             static_cast<int>(parity - std::begin(kParityLetters)));
+  const auto speed = protocol::serialSpeedItemForBaud(line.speed);
+  const auto parity = protocol::parityItemForLetter(line.parity);
+  if (!speed || !parity) return std::nullopt;
+  const auto index = protocol::probeIndexFor(*speed, *parity);
   return index ? protocol::probeByIndex(*index) : std::nullopt;
 }
 
@@ -27,7 +18,8 @@ std::vector<LineSpec> probeOrderFrom(const LineSpec& first) {
   std::vector<LineSpec> order;
   for (int i = 0; i < protocol::kProbeCount; ++i) {
     const auto probe = protocol::probeByIndex((firstIndex - 1 + i) % protocol::kProbeCount + 1);
-    order.push_back(LineSpec{kSpeeds[probe->speedItem], kParityLetters[probe->parityItem]});
+    order.push_back(LineSpec{protocol::kSerialSpeeds[probe->speedItem].baud,
+                             protocol::kParities[probe->parityItem].letter});
   }
   return order;
 }

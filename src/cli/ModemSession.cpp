@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/LineProbes.h"
 #include "protocol/Commands.h"
 #include "protocol/ProbeTable.h"
 #include "protocol/ValueTables.h"
@@ -25,23 +26,6 @@ constexpr int kDetectReplyBytes = 9;
 constexpr std::size_t kMaxLineBytes = 256;
 constexpr int kBroadcastPeriodMs = 1000;
 constexpr int kNewSerialAttempts = 3;
-
-std::optional<protocol::Probe> probeFor(const LineSpec& line) {
-  const auto speed = protocol::serialSpeedItemForBaud(line.speed);
-  const auto parity = protocol::parityItemForLetter(line.parity);
-  if (!speed || !parity) return std::nullopt;
-  const auto index = protocol::probeIndexFor(*speed, *parity);
-  return index ? protocol::probeByIndex(*index) : std::nullopt;
-}
-
-LineSpec lineOf(const protocol::Probe& probe) {
-  return LineSpec{protocol::kSerialSpeeds[probe.speedItem].baud,
-                  protocol::kParities[probe.parityItem].letter};
-}
-
-std::string lineText(const LineSpec& line) {
-  return std::to_string(line.speed) + line.parity;
-}
 
 std::string joined(const std::vector<std::string>& items) {
   return joinedOrNone(items);
@@ -234,10 +218,9 @@ void ModemSession::start() {
 }
 
 bool ModemSession::applyLine(const LineSpec& line) {
-  const auto probe = probeFor(line);
-  if (!probe) return false;
+  if (!probeForLine(line)) return false;
   line_ = line;
-  return sio_ioctl(port_, probe->baudCode, probe->parityCode | kBits8 | kStop1) == kSioOk;
+  return applyProbeLine(port_, line);
 }
 
 void ModemSession::discardInput() {
@@ -316,13 +299,7 @@ void ModemSession::deadlinePassed() {
 
 void ModemSession::findModem(std::function<void()> found) {
   const LineSpec first = invocation_.line.value_or(LineSpec{9600, 'N'});
-  const int firstIndex = probeFor(first)->index;
-  std::vector<LineSpec> order;
-  for (int i = 0; i < protocol::kProbeCount; ++i) {
-    order.push_back(
-        lineOf(*protocol::probeByIndex((firstIndex - 1 + i) % protocol::kProbeCount + 1)));
-  }
-  probe(std::move(order), 0, std::move(found), [this] {
+  probe(probeOrderFrom(first), 0, std::move(found), [this] {
     finish(kNoModem,
            "no modem answered at any of the 18 speed and parity combinations; check "
            "its power and the data cable");
