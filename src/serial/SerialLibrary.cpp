@@ -83,3 +83,7 @@ int sio_read(int port, char* buf, int len) {
 int sio_iqueue(int port) {
   return g_backend ? g_backend->iqueue(port) : kSioBadPort;
 }
+
+bool sio_watch_input(int port, std::function<void()> onInput) {
+  return g_backend ? g_backend->watchInput(port, std::move(onInput)) : false;
+}

@@ -11,6 +11,7 @@
 // kSioBadPort.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 constexpr int kSioOk = 0;
@@ -74,6 +75,14 @@ class SerialBackend {
   virtual int write(int port, const char* buf, int len) = 0;
   virtual int read(int port, char* buf, int len) = 0;
   virtual int iqueue(int port) = 0;
+  // Calls onInput from the event loop whenever bytes arrive on the open port or its device
+  // fails, until the port closes or onInput is replaced (an empty function stops it).
+  // False when this backend cannot tell: the caller then polls iqueue().
+  virtual bool watchInput(int port, std::function<void()> onInput) {
+    (void)port;
+    (void)onInput;
+    return false;
+  }
 };
 
 // Installs the backend that serves the calls below (nullptr: none); returns the previous one.
@@ -86,3 +95,5 @@ int sio_baud(int port, int speedCode);
 int sio_write(int port, const char* buf, int len);
 int sio_read(int port, char* buf, int len);
 int sio_iqueue(int port);
+// The backend's watchInput(); false without a backend.
+bool sio_watch_input(int port, std::function<void()> onInput);
