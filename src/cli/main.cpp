@@ -17,9 +17,9 @@
 #include "platform/QtTimer.h"
 #include "serial/ComPortMap.h"
 #include "serial/PortDiagnosis.h"
-#include "serial/QtSerialBackend.h"
 #include "serial/SerialDevices.h"
 #include "serial/SerialLibrary.h"
+#include "serial/SystemSerialBackend.h"
 #include "serial/TraceBackend.h"
 
 namespace {
@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
     targets.push_back(target);
   }
 
-  QtSerialBackend serial(sioDevices);
-  TraceBackend trace(serial);
+  const std::unique_ptr<SerialBackend> serial = makeSystemSerialBackend(sioDevices);
+  TraceBackend trace(*serial);
   if (!invocation.tracePath.empty()) {
     QString error;
     if (!trace.openFile(QString::fromStdString(invocation.tracePath), &error)) {
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     }
     sio_set_backend(&trace);
   } else {
-    sio_set_backend(&serial);
+    sio_set_backend(serial.get());
   }
 
   QtTimerFactory timers;
