@@ -234,14 +234,19 @@ int WindowsSerialBackend::read(int port, char* buf, int len) {
   if (len < 0 || (len > 0 && !buf)) return kSioBadParam;
   if (l->vanished) return kSioSystemFail;
   if (len == 0) return 0;
-
+  // Only what the input queue holds is asked for: under Wine a read of an empty queue stays
+  // pending despite the timeouts that make it return at once on Windows.
+  const int waiting = iqueue(port);
+  if (waiting <= 0) return waiting;
   OVERLAPPED overlapped{};
   overlapped.hEvent = l->ioEvent;
   ResetEvent(l->ioEvent);
-  const BOOL started = ReadFile(l->handle, buf, static_cast<DWORD>(len), nullptr, &overlapped);
+  const DWORD wanted = static_cast<DWORD>(std::min(len, waiting));
+  const BOOL started = ReadFile(l->handle, buf, wanted, nullptr, &overlapped);
   DWORD received = 0;
   if (finishIo(l->handle, overlapped, started, kWriteBoundMs, &received))
     return static_cast<int>(received);
+  if (GetLastError() == ERROR_OPERATION_ABORTED) return 0;
   l->letGo();
   return kSioSystemFail;
 }
