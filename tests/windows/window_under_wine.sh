@@ -7,7 +7,7 @@
 # Environment: as wine-common.sh says; SCREENSHOT=FILE writes the window after the read to
 # FILE (how docs/windows-wine.png is made: look at it before committing it).
 here="$(cd "$(dirname "$0")" && pwd)"
-# shellcheck source=wine-common.sh
+# shellcheck source=tests/windows/wine-common.sh
 . "$here/wine-common.sh"
 reference="$here/../../docs/windows-wine.png"
 app_pid=""
@@ -71,7 +71,7 @@ fi
 [ -n "$(top_level "Dravlin")" ] && fail "a box at start"
 
 # Focus comes with a click on the tab page, where nothing reacts to it; then Alt+R.
-IFS='x+' read -r width height left top <<<"$window"
+IFS='x+' read -r width _ left top <<<"$window"
 xdotool mousemove $((left + width - 40)) $((top + 520)) click 1
 sleep 0.3
 xdotool key alt+r

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the Windows tests here, sourced, not run: the Wine setting, a simulator on a
 # pseudo-terminal, and a Wine COM port on it.
 #
