@@ -19,7 +19,7 @@ trap cleanup EXIT
 
 # A modem whose channel, power and air rate differ from what the lists show before a read.
 start_sim modem --channel 7 --power 5 --air-rate 20K
-map_com COM1 "$work/modem"
+map_coms COM1 "$work/modem"
 
 "$WINE" "$WINDOWS_BUILD/src/dravlin.exe" --lang zh --trace "$(windows_path "$work/trace.txt")" \
   >"$work/app.out" 2>&1 &

@@ -59,22 +59,31 @@ start_sim() {
   exit 1
 }
 
-# map_com COMn DEVICE: Wine's COMn stands for DEVICE from the next start of Wine on. Wine
-# makes its COM links (dosdevices/comN) from HKLM\Software\Wine\Ports when it starts and
-# replaces links made by hand then, so the mapping goes there and Wine is restarted.
-map_com() {
-  local com="$1" device
-  device="$(readlink -f "$2")"
-  mapped_coms+=("$com")
-  "$WINE" reg add 'HKLM\Software\Wine\Ports' /v "$com" /d "$device" /f >/dev/null 2>&1
+# map_coms COMn DEVICE [COMn DEVICE]...: Wine's COMn stands for DEVICE from the next start of
+# Wine on. Wine makes its COM links (dosdevices/comN) from HKLM\Software\Wine\Ports when it
+# starts and replaces links made by hand then, so the mappings go there and Wine restarts.
+# DEVICE may be a simulator's --link that is not there yet: its port opens once it is.
+map_coms() {
+  local com device
+  local -A devices=()
+  while [ $# -ge 2 ]; do
+    com="$1"
+    device="$2"
+    shift 2
+    devices[$com]="$device"
+    mapped_coms+=("$com")
+    "$WINE" reg add 'HKLM\Software\Wine\Ports' /v "$com" /d "$device" /f >/dev/null 2>&1
+  done
   "$wineserver" -k >/dev/null 2>&1
   "$wineserver" -w
   "$WINE" cmd /c exit >/dev/null 2>&1
-  local link="$WINEPREFIX/dosdevices/${com,,}"
-  if [ "$(readlink "$link")" != "$device" ]; then
-    echo "Wine's $com is not $device: $(ls -l "$link" 2>&1)" >&2
-    exit 1
-  fi
+  for com in "${!devices[@]}"; do
+    local link="$WINEPREFIX/dosdevices/${com,,}"
+    if [ "$(readlink "$link")" != "${devices[$com]}" ]; then
+      echo "Wine's $com is not ${devices[$com]}: $(ls -l "$link" 2>&1)" >&2
+      exit 1
+    fi
+  done
 }
 
 finish() {
