@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <QMetaObject>
+#include <QTimer>
 #include <QWinEventNotifier>
 #include <algorithm>
 
@@ -74,6 +75,7 @@ struct WindowsSerialBackend::Line {
   quint64 watch = 0;         // which watchInput() call the watch serves; 0 when none
   std::function<void()> onInput;
   QWinEventNotifier* notifier = nullptr;
+  QTimer* recheck = nullptr;
 
   ~Line() {
     stopWatch();
@@ -100,6 +102,11 @@ struct WindowsSerialBackend::Line {
       notifier->deleteLater();
       notifier = nullptr;
     }
+    if (recheck) {
+      recheck->stop();
+      recheck->deleteLater();
+      recheck = nullptr;
+    }
   }
 
   // The device went away: nothing more can be read or written on it.
@@ -109,6 +116,14 @@ struct WindowsSerialBackend::Line {
     CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
     vanished = true;
+  }
+
+  // Whether the input queue holds bytes; true as well when the device cannot tell, so the
+  // caller hears of the failure.
+  bool inputWaiting() const {
+    DWORD errors = 0;
+    COMSTAT status{};
+    return !ClearCommError(handle, &errors, &status) || status.cbInQue > 0;
   }
 
   bool setLine(const LineConfig& config) {
@@ -286,6 +301,15 @@ bool WindowsSerialBackend::watchInput(int port, std::function<void()> onInput) {
     watched->waiting = false;
     deliverInput(port, watch);
   });
+  // Under Wine an arrival's wait end is now and then lost between the wait and the notifier;
+  // a slow look at the input queue bounds what that costs.
+  l->recheck = new QTimer;
+  l->recheck->setInterval(kInputRecheckMs);
+  QObject::connect(l->recheck, &QTimer::timeout, l->recheck, [this, port, watch] {
+    Line* watched = line(port);
+    if (watched && watched->watch == watch && watched->inputWaiting()) deliverInput(port, watch);
+  });
+  l->recheck->start();
   armWatch(port, watch);
   return true;
 }
@@ -310,18 +334,21 @@ void WindowsSerialBackend::armWatch(int port, quint64 watch) {
 }
 
 // Arms the next wait before onInput reads, so nothing that arrives meanwhile goes unseen;
-// what arrived between the last read and the new wait calls onInput once more.
+// what arrived between the last read and the new wait calls onInput once more. A wait that
+// ended with nothing to read is not passed on: Wine ends one on a pseudo-terminal every few
+// milliseconds with no event in it, and a wait armed while bytes were still waiting ends at
+// once for bytes onInput then reads.
 void WindowsSerialBackend::deliverInput(int port, quint64 watch) {
   Line* l = line(port);
   if (!l || l->watch != watch) return;
+  const bool failed = l->watchFailed;
   armWatch(port, watch);
+  if (!failed && !l->inputWaiting()) return;
   const std::function<void()> onInput = l->onInput;
   if (onInput) onInput();
   l = line(port);
   if (!l || l->watch != watch || l->vanished || l->watchFailed) return;
-  DWORD errors = 0;
-  COMSTAT status{};
-  if (ClearCommError(l->handle, &errors, &status) && status.cbInQue > 0)
+  if (l->inputWaiting())
     QMetaObject::invokeMethod(
         l->notifier, [this, port, watch] { deliverInput(port, watch); }, Qt::QueuedConnection);
 }

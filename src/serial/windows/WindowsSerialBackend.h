@@ -38,7 +38,10 @@
 //                           QWinEventNotifier: f then runs from the event loop after each
 //                           arrival (and when the device fails), until the port closes or
 //                           the watch is replaced; an empty f stops it. Bytes that arrive
-//                           while f runs call it again. False when the port is not open.
+//                           while f runs call it again; f is not called while nothing is
+//                           waiting. Every kInputRecheckMs the input queue is looked at as
+//                           well, as under Wine the end of a wait is now and then lost.
+//                           False when the port is not open.
 // A call that fails because the device went away (an unplugged adapter) lets the device go;
 // its port stays open for these calls, answering kSioSystemFail, until close() or open().
 // Out-of-range port numbers answer as unmapped (open) or not open (the rest). No call throws.
@@ -56,6 +59,7 @@ class SerialPorts;
 class WindowsSerialBackend : public SerialBackend {
  public:
   static constexpr int kWriteBoundMs = 200;
+  static constexpr int kInputRecheckMs = 50;
 
   explicit WindowsSerialBackend(QMap<int, QString> devices);
   ~WindowsSerialBackend() override;
