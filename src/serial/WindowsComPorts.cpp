@@ -33,7 +33,7 @@ OpenRefusal refusalFor(unsigned error) {
 
 int windowsComNumber(const QString& nameOrPath) {
   static const QRegularExpression pattern(
-      QStringLiteral("^(\\\\\\\\\\.\\\\)?com([1-9][0-9]{0,2})$"),
+      QStringLiteral("^([\\\\/]{2}\\.[\\\\/])?com([1-9][0-9]{0,2})$"),
       QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch match = pattern.match(nameOrPath);
   const int number = match.hasMatch() ? match.captured(2).toInt() : 0;

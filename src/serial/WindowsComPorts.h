@@ -3,7 +3,8 @@
 // What the serial layer knows about Windows' COM ports, as pure functions: they build on
 // every system, so the tables that test them run on Linux too.
 //   windowsComNumber()      n for a name Windows gives a COM port, "COMn" or its device path
-//                           "\\.\COMn" (any letter case), n from 1 to kMaxWindowsCom; else 0.
+//                           "\\.\COMn" (also with forward slashes, as Qt writes paths; any
+//                           letter case), n from 1 to kMaxWindowsCom; else 0.
 //   windowsDevicePath()     the path CreateFile opens for a port name: "COMn" becomes
 //                           "\\.\COMn", which COM10 and above need and COM1 to COM9 accept;
 //                           any other name or path stays as it is.

@@ -26,7 +26,8 @@ TEST(WindowsComPorts, NamesAndDevicePathsOfComPorts) {
       {"COM", 0, "COM"},
       {"COM1 ", 0, "COM1 "},
       {"\\\\.\\CNCA0", 0, "\\\\.\\CNCA0"},
-      {"//./COM3", 0, "//./COM3"},
+      {"//./COM3", 3, "\\\\.\\COM3"},
+      {"/dev/COM3", 0, "/dev/COM3"},
       {"/dev/ttyUSB0", 0, "/dev/ttyUSB0"},
       {"C:\\COM3", 0, "C:\\COM3"},
   };

@@ -16,7 +16,7 @@ check() {
   shift 5
   local out err status
   out="$("$WINE" "$cli" "$@" 2>"$work/stderr" | tr -d '\r')"
-  status=${PIPESTATUS[0]}
+  status=$?  # the program's, as pipefail is on
   err="$(tr -d '\r' <"$work/stderr")"
   if [ "$status" != "$want_status" ] || [ "$out" != "$want_out" ] ||
     [[ "$err" != *"$want_err"* ]]; then
