@@ -60,6 +60,7 @@ void MainWindow::createTimers() {
   stepTimer = make(kSequencerStepMs, false, &MainWindow::onStepTick);
   scanTimer = make(kScanProbeMs, false, &MainWindow::onScanTick);
   channelBroadcastTimer = make(kChannelRepeatMs, false, &MainWindow::onChannelBroadcastTick);
+  stepDeadlineTimer = make(kSequencerStepMs, false, &MainWindow::onStepDeadline);
   powerBroadcastTimer = make(kPowerRepeatMs, true, &MainWindow::onPowerBroadcastTick);
 }
 
