@@ -75,7 +75,8 @@ TEST_F(UnansweredWrite, ARefusedSettingIsNamedInPanel2AndOneSetFailedBoxOpensAtT
   EXPECT_EQ(boxes.shown().size(), 4u) << "one box a write";
 }
 
-TEST_F(UnansweredWrite, AnUnansweredLastSettingFailsTheWriteAndALateAcknowledgementStillCompletesIt) {
+TEST_F(UnansweredWrite,
+       AnUnansweredLastSettingFailsTheWriteAndALateAcknowledgementStillCompletesIt) {
   modem.setFaultCommands({"CKSULV:"});
   modem.setFault(sim::Fault::SlowAnswer, true);
   modem.slowAnswerDelayMs = 1500;
