@@ -297,6 +297,10 @@ TEST_F(SettingsFiles, AFailedOrCancelledSaveKeepsTheOldFile) {
 
 TEST_F(SettingsFiles, ASaveTakesTheFrequencyWithTheListsBeforeTheFileDialogOpens) {
   // A channel reply interpreted while the dialog is open changes the lists and the edit.
+  sim::ModemSettings atThePortsSettings = modem.settings();
+  atThePortsSettings.serialBaud = 9600;
+  atThePortsSettings.parity = 'N';
+  modem.setSettings(atThePortsSettings);
   files.whileOpen = [this] {
     link.inject("XD:9[489.88MHz]\r\n");
     clock.advance(500);

@@ -154,22 +154,38 @@ TEST_F(UnansweredRead, EachMissingReplyIsReportedAtTheDeadlineWithOneReadFailedB
   EXPECT_EQ(boxes.shown().size(), 4u) << "one box a read";
 }
 
-TEST_F(UnansweredRead, ALateReplyIsStillShownButTheIncompleteReadNeverSaysSuccess) {
-  modem.setFaultCommands({"GL"});
+TEST_F(UnansweredRead, ALateReplyIsStillShownAndCompletesTheReadAfterItsFailure) {
+  modem.setFaultCommands({"CK"});
   modem.setFault(sim::Fault::SlowAnswer, true);
-  modem.slowAnswerDelayMs = 3000;  // after the serial-settings reply and the deadline
-  window->powerList->setCurrentIndex(0);
+  modem.slowAnswerDelayMs = 1500;  // after the deadline
   expectWarning("读取失败!");
   window->onReadClicked();
   clock.advanceTo(kDeadline + 1);
-  EXPECT_EQ(panel(2), u8("发射功率读取失败!"));
-  EXPECT_EQ(window->powerList->currentIndex(), -1);
-  EXPECT_EQ(window->serialSpeedList->currentText(), "9600");
-  clock.advance(3000);
+  EXPECT_EQ(panel(2), u8("串口波特率读取失败!"));
+  EXPECT_EQ(window->serialSpeedList->currentIndex(), -1);
   EXPECT_EQ(window->powerList->currentText(), u8("中(+11dBm)"));
-  EXPECT_EQ(panel(2), u8("读发射功率成功!"));
-  EXPECT_EQ(boxes.shown().size(), 1u);
+  // The reply is shown when it comes, and with it all four are in.
+  expectInformation("读取成功！");
+  clock.advance(2000);
+  EXPECT_EQ(window->serialSpeedList->currentText(), "9600");
+  EXPECT_EQ(panel(2), u8("读串口波特率成功!"));
   EXPECT_EQ(wire(), kReadWire);
+}
+
+TEST_F(UnansweredRead, AReadMissingAnEarlierReplyNeverSaysSuccess) {
+  modem.setFaultCommands({"GL"});
+  modem.setFault(sim::Fault::NoAnswer, true);
+  window->powerList->setCurrentIndex(0);
+  // The serial-settings reply comes as the fourth step's, yet the power is missing.
+  boxes.onOpen = [this](const FakeMessageBoxes::Box&) {
+    EXPECT_EQ(window->serialSpeedList->currentText(), "9600");
+  };
+  expectWarning("读取失败!");
+  window->onReadClicked();
+  clock.advance(8000);
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(window->powerList->currentIndex(), -1);
+  EXPECT_EQ(panel(2), u8("发射功率读取失败!"));
 }
 
 TEST_F(UnansweredRead, FailedSendsAreReportedByTheirStepsAndNotAgainAtTheDeadline) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
+
 #include "RadioFixture.h"
 #include "ui/WindowPlacement.h"
 
@@ -42,9 +44,8 @@ TEST_F(WindowSize, TheWindowCannotBeMadeSmallerThanItsControlsNeed) {
   window->resize(300, 200);
   EXPECT_EQ(window->size(), designed);
   // Every group of the first page still lies wholly inside the page.
-  for (QWidget* group : {static_cast<QWidget*>(window->channelGroup),
-                         static_cast<QWidget*>(window->powerBroadcastGroup),
-                         static_cast<QWidget*>(window->serialGroup)}) {
+  for (const QGroupBox* group :
+       {window->channelGroup, window->powerBroadcastGroup, window->serialGroup}) {
     EXPECT_TRUE(window->radioParametersPage->rect().contains(group->geometry()))
         << group->objectName().toStdString();
   }
