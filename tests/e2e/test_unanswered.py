@@ -29,7 +29,8 @@ def refused_power_write(s, language):
     text = (lambda source: source) if language == "zh" else english
     sim = s.simulator("--fault", "reject", "--fault-command", "GL:")
     app = s.dravlin("--lang", language, language=language)
-    panel1 = app.panel(1)
+    # As the scan's probe wrote it; a completed write would put the parity last.
+    panel1 = "9600,NONE(无校验),8,1,1" if language == "zh" else "9600,NONE,8,1,1"
 
     app.key("alt+w")
     box = app.wait_alert(timeout=15)
