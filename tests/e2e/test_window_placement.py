@@ -13,14 +13,19 @@ SCREEN = (1280, 1024)
 def start_window_manager(s):
     """Openbox, which frames each window with a title bar and honours the position asked
     for, ended with the session's programs."""
-    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, start_new_session=True)
+    manager = subprocess.Popen(["openbox", "--sm-disable", "--replace"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               start_new_session=True)
     s.programs.append(_Ended(manager))
 
     def running():
+        # The root window names the manager's own window, which an earlier manager that
+        # has gone leaves behind: the window must exist too.
         out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                              capture_output=True, text=True).stdout
-        return "window id" in out
+        found = re.search(r"window id # (0x[0-9a-f]+)", out)
+        return found and manager.poll() is None and subprocess.run(
+            ["xprop", "-id", found.group(1), "_NET_WM_NAME"], capture_output=True).returncode == 0
     wait_until(running, what="the window manager")
 
 
