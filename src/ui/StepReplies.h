@@ -30,7 +30,6 @@ class StepReplies {
   // only the refusal, since its own replies are not acknowledgements.
   void acknowledged(bool refused);
 
-  Outcome outcome(int step) const { return outcomes_[step - 1]; }
   // Sent steps that have no answer, or were refused, in step order: the failures nobody
   // has reported yet.
   std::vector<int> unanswered() const;

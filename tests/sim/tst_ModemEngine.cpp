@@ -305,12 +305,9 @@ TEST(ModemEngineTest, RejectRefusesAReadOnlyWhenTheReadIsNamed) {
     const char* line;
     const char* reply;
   } cases[] = {
-      {{"GL"}, "GL\r\n", "NOT\r\n"},
-      {{"GL"}, "XD\r\n", "XD:7[488.63MHz]\r\n"},
-      {{"GL:"}, "GL\r\n", "GL:5\r\n"},
-      {{"GL:"}, "GL:1\r\n", "NOT\r\n"},
-      {{}, "CK\r\n", "CK:19200O\r\n"},
-      {{}, "%^CTS\r\n", "COMISOK\r\n"},
+      {{"GL"}, "GL\r\n", "NOT\r\n"},       {{"GL"}, "XD\r\n", "XD:7[488.63MHz]\r\n"},
+      {{"GL:"}, "GL\r\n", "GL:5\r\n"},     {{"GL:"}, "GL:1\r\n", "NOT\r\n"},
+      {{}, "CK\r\n", "CK:19200O\r\n"},     {{}, "%^CTS\r\n", "COMISOK\r\n"},
       {{"CK", "KZ"}, "KZ\r\n", "NOT\r\n"},
   };
   for (const auto& c : cases) {

@@ -60,8 +60,8 @@ void MainWindow::createTimers() {
   stepTimer = make(kSequencerStepMs, false, &MainWindow::onStepTick);
   scanTimer = make(kScanProbeMs, false, &MainWindow::onScanTick);
   channelBroadcastTimer = make(kChannelRepeatMs, false, &MainWindow::onChannelBroadcastTick);
-  stepDeadlineTimer = make(kSequencerStepMs, false, &MainWindow::onStepDeadline);
   powerBroadcastTimer = make(kPowerRepeatMs, true, &MainWindow::onPowerBroadcastTick);
+  stepDeadlineTimer = make(kSequencerStepMs, false, &MainWindow::onStepDeadline);
 }
 
 void MainWindow::connectHandlers() {

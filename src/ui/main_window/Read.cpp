@@ -25,22 +25,24 @@ void MainWindow::onReadChannelClicked() {
   if (WorkMode != Mode::Read) return refuse(qs(texts::kNotInRead));
   clearList(channelList);
   readChannelEdit->clear();
-  stepReplies.sent(1, sendAndReport(bytes(protocol::kReadChannelCommand), qs(texts::kReadingChannel),
-                qs(texts::kReadChannelFailed), qs(texts::kReadFailedBox)));
+  stepReplies.sent(1,
+                   sendAndReport(bytes(protocol::kReadChannelCommand), qs(texts::kReadingChannel),
+                                 qs(texts::kReadChannelFailed), qs(texts::kReadFailedBox)));
 }
 
 void MainWindow::onReadPowerClicked() {
   if (WorkMode != Mode::Read) return refuse(qs(texts::kNotInRead));
   clearList(powerList);
   stepReplies.sent(2, sendAndReport(bytes(protocol::kReadPowerCommand), qs(texts::kReadingPower),
-                qs(texts::kReadPowerFailed), qs(texts::kReadFailedBox)));
+                                    qs(texts::kReadPowerFailed), qs(texts::kReadFailedBox)));
 }
 
 void MainWindow::onReadAirRateClicked() {
   if (WorkMode != Mode::Read) return refuse(qs(texts::kNotInRead));
   clearList(airRateList);
-  stepReplies.sent(3, sendAndReport(bytes(protocol::kReadAirRateCommand), qs(texts::kReadingAirRate),
-                qs(texts::kReadAirRateFailed), qs(texts::kReadFailedBox)));
+  stepReplies.sent(3,
+                   sendAndReport(bytes(protocol::kReadAirRateCommand), qs(texts::kReadingAirRate),
+                                 qs(texts::kReadAirRateFailed), qs(texts::kReadFailedBox)));
 }
 
 void MainWindow::onReadSerialClicked() {
@@ -48,5 +50,5 @@ void MainWindow::onReadSerialClicked() {
   clearList(serialSpeedList);
   clearList(serialParityList);
   stepReplies.sent(4, sendAndReport(bytes(protocol::kReadSerialCommand), qs(texts::kReadingSerial),
-                qs(texts::kReadSerialFailed), qs(texts::kReadFailedBox)));
+                                    qs(texts::kReadSerialFailed), qs(texts::kReadFailedBox)));
 }
