@@ -45,6 +45,10 @@ bool isParityLetter(char c) {
   return c == 'E' || c == 'O' || c == 'N';
 }
 
+bool isRead(const std::string& line) {
+  return line == "XD" || line == "GL" || line == "KZ" || line == "CK";
+}
+
 }  // namespace
 
 ModemEngine::ModemEngine(ModemSettings initial)
@@ -102,7 +106,10 @@ void ModemEngine::applySerialSwitch() {
 }
 
 bool ModemEngine::faultApplies(const std::string& line) const {
-  if (faultCommands_.empty()) return true;
+  return faultCommands_.empty() || faultNames(line);
+}
+
+bool ModemEngine::faultNames(const std::string& line) const {
   for (const std::string& entry : faultCommands_) {
     if (line == entry) return true;
     if (!entry.empty() && entry.back() == ':' && startsWith(line, entry)) return true;
@@ -212,6 +219,9 @@ Response ModemEngine::answer(const std::string& line) {
     } else {
       change();
     }
+  } else if (hasFault(Fault::RejectSettings) && faultNames(line) && isRead(line)) {
+    // Only a read chosen by name is refused, so a refusing modem can still be detected.
+    reply = kNot;
   }
 
   if (applies && hasFault(Fault::NoiseInReply)) reply.insert(reply.size() / 2, noise);

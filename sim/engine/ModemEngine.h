@@ -47,7 +47,8 @@ struct ModemSettings {
 enum class Fault {
   NoAnswer,          // commands in faultCommands() get no reply (all commands when empty)
   SlowAnswer,        // replies come after slowAnswerDelayMs instead of the normal delay
-  RejectSettings,    // "NOT\r\n" instead of "OK\r\n"
+  RejectSettings,    // "NOT\r\n" instead of "OK\r\n"; also instead of the reply to a read
+                     // that faultCommands() names
   NoiseBeforeReply,  // junk bytes precede each reply
   NoiseInReply,      // junk bytes inside each reply
   SplitReply,        // each reply is sent in two parts with a pause between
@@ -139,6 +140,7 @@ class ModemEngine {
  private:
   Response answer(const std::string& line);
   bool faultApplies(const std::string& line) const;
+  bool faultNames(const std::string& line) const;
   void broadcast(const std::string& line);
 
   ModemSettings settings_;

@@ -67,7 +67,9 @@ Serving:
 Faults (--fault is repeatable):
   --fault no-answer        the chosen commands get no answer and change nothing
   --fault slow-answer[=MS] replies come after MS (default 1200) instead of the delay
-  --fault reject           "NOT\r\n" instead of "OK\r\n"; the setting is not made
+  --fault reject           "NOT\r\n" instead of "OK\r\n"; the setting is not made. A read
+                           named by --fault-command ("XD", "GL", "KZ", "CK") is
+                           answered "NOT\r\n" too
   --fault noise-before     junk bytes (00 FF 7E) before each reply
   --fault noise-in         the same junk bytes in the middle of each reply
   --fault split[=MS]       each reply in two halves with a pause of MS (default 300)

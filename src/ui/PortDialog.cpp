@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <functional>
+#include <iterator>
 
 #include "protocol/ValueTables.h"
 #include "serial/LineSettings.h"
@@ -62,6 +63,8 @@ const QStringList kSpeedItems = valueItems::serialSpeeds();
 const char* const kParityItems[] = {QT_TRANSLATE_NOOP("PortDialog", "EVEN(偶校验)"),
                                     QT_TRANSLATE_NOOP("PortDialog", "ODD(奇校验)"),
                                     QT_TRANSLATE_NOOP("PortDialog", "NONE(无校验)")};
+static_assert(std::size(kParityItems) == std::size(protocol::kParities),
+              "one parity item per entry of the parity table");
 const QStringList kDataBitsItems = {"8", "7", "5", "6"};
 const QStringList kStartBitsItems = {"1", "2"};
 const QStringList kStopBitsItems = {"1", "1.5", "2"};
@@ -187,6 +190,9 @@ PortDialog::PortDialog(Platform& platform, MainWindow& window, SerialPorts* port
   openButton = makeButton(this, "openButton", tr("打开"), {36, 185, 57, 27});
   closeButton = makeButton(this, "closeButton", tr("关闭"), {106, 185, 57, 27});
   cancelButton = makeButton(this, "cancelButton", tr("取消"), {179, 185, 57, 28});
+  // Enter opens the port, what the dialog is most often shown for; the other buttons still
+  // take only a click or their access key.
+  openButton->setDefault(true);
 
   connect(openButton, &QPushButton::clicked, this, [this] { onOpenClicked(); });
   connect(closeButton, &QPushButton::clicked, this, [this] { onCloseClicked(); });

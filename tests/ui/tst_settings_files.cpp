@@ -295,4 +295,61 @@ TEST_F(SettingsFiles, AFailedOrCancelledSaveKeepsTheOldFile) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.json"});
 }
 
+TEST_F(SettingsFiles, ASaveTakesTheFrequencyWithTheListsBeforeTheFileDialogOpens) {
+  // A channel reply interpreted while the dialog is open changes the lists and the edit.
+  sim::ModemSettings atThePortsSettings = modem.settings();
+  atThePortsSettings.serialBaud = 9600;
+  atThePortsSettings.parity = 'N';
+  modem.setSettings(atThePortsSettings);
+  files.whileOpen = [this] {
+    link.inject("XD:9[489.88MHz]\r\n");
+    clock.advance(500);
+    ASSERT_EQ(window->channelList->currentText(), "9");
+  };
+  const QString path = dir.filePath("taken-at-once.json");
+  save(path);
+  const QJsonObject saved = object(contents(path));
+  EXPECT_EQ(saved.value("channel"), 1);
+  EXPECT_EQ(saved.value("frequency"), "485.88MHz");
+}
+
+TEST_F(SettingsFiles, ALoadedSerialSettingThenAWriteBringsTheDialogInLineAndTheNextScanFollows) {
+  // The modem's port runs at 19200 odd; the file asks for 4800 even.
+  dialog->speedList->setCurrentIndex(4);
+  dialog->parityList->setCurrentIndex(1);
+  dialog->onOpenClicked();
+  const QString path = dir.filePath("slow-line.json");
+  put(path, R"({"channel": 3, "serial_speed": 4800, "parity": "E"})");
+  load(path);
+  EXPECT_EQ(dialog->speedList->currentText(), "19200") << "a load touches no port setting";
+  link.clearReceived();
+
+  expectInformation("设置成功!");
+  const int64_t start = clock.now();
+  window->writeAction->trigger();
+  clock.advance(6000);
+  std::vector<std::pair<std::string, int64_t>> sinceStart;
+  for (const auto& [command, at] : wire()) sinceStart.push_back({command, at - start});
+  EXPECT_EQ(sinceStart, (std::vector<std::pair<std::string, int64_t>>{{"%^CTS\r\n", 0},
+                                                                      {"XD:3\r\n", 1600},
+                                                                      {"GL:8\r\n", 2400},
+                                                                      {"KZSULV:2400\r\n", 3200},
+                                                                      {"CKSULV:4800E\r\n", 4000}}));
+  EXPECT_EQ(modem.settings().serialBaud, 4800);
+  EXPECT_EQ(modem.settings().parity, 'E');
+  EXPECT_EQ(dialog->speedList->currentText(), "4800");
+  EXPECT_EQ(dialog->parityList->currentText(), u8("EVEN(偶校验)"));
+  EXPECT_EQ(panel(1), u8("4800,8,1,1,EVEN(偶校验)"));
+  EXPECT_EQ(link.pcLine().baudRate, 19200) << "the PC port stays where the modem was found";
+
+  link.clearReceived();
+  expectInformation("成功检测到电台！");
+  window->detectAction->trigger();
+  clock.advance(2000);
+  ASSERT_EQ(link.received().size(), 1u);
+  EXPECT_EQ(link.received()[0].line.baudRate, 4800);
+  EXPECT_EQ(link.received()[0].line.parity, Parity::Even);
+  EXPECT_TRUE(link.received()[0].heard);
+}
+
 }  // namespace

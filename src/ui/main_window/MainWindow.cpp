@@ -61,6 +61,7 @@ void MainWindow::createTimers() {
   scanTimer = make(kScanProbeMs, false, &MainWindow::onScanTick);
   channelBroadcastTimer = make(kChannelRepeatMs, false, &MainWindow::onChannelBroadcastTick);
   powerBroadcastTimer = make(kPowerRepeatMs, true, &MainWindow::onPowerBroadcastTick);
+  stepDeadlineTimer = make(kSequencerStepMs, false, &MainWindow::onStepDeadline);
 }
 
 void MainWindow::connectHandlers() {

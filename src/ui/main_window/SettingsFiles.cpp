@@ -80,14 +80,16 @@ void MainWindow::onSaveSettingsChosen() {
   if (selectedIndex(serialSpeedList) && selectedIndex(serialParityList) && parity)
     shown.serial = settings::SerialSettings{serialSpeedList->currentText().toInt(), *parity};
   if (shown.empty()) return refuse(qs(texts::kNothingToSave));
+  // Taken with the lists: a reply interpreted while the file dialog is open could otherwise
+  // pair the channel above with another channel's frequency.
+  const std::optional<std::string> frequency =
+      shown.channel ? frequencyShown(frequencyEdit) : std::nullopt;
 
   const QString suggested = shown.channel ? qs(texts::kSettingsFileName).arg(*shown.channel)
                                           : qs(texts::kSettingsFileNameNoChannel);
   const QString path = platform_.files.saveFileName(this, qs(texts::kSaveSettingsTitle), suggested,
                                                     qs(texts::kSettingsFilter));
   if (path.isEmpty()) return;
-  const std::optional<std::string> frequency =
-      shown.channel ? frequencyShown(frequencyEdit) : std::nullopt;
   const QByteArray text = QByteArray::fromStdString(settings::writeSettings(shown, frequency));
   // The old file is replaced only once the new one is whole. Qt's commit() overlooks a write
   // that fails while closing (a full disk), so the text is flushed and checked first; an
