@@ -33,7 +33,9 @@ ProvisionReporter::ProvisionReporter(std::ostream& out, std::ostream& err, Provi
 void ProvisionReporter::report(const UnitRecord& record) {
   const std::string row = csvRow(record);
   std::string error;
-  if (log_ && (logFailed_ || !log_->append(row, &error))) {
+  // Without --log there is no log to fail.
+  const bool logging = log_ && (logFailed_ || log_->isOpen());
+  if (logging && (logFailed_ || !log_->append(row, &error))) {
     if (!logFailed_) {
       logFailed_ = true;
       err_ << "dravlin-cli: the log could not be written: " << error

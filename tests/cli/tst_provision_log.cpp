@@ -341,7 +341,8 @@ TEST(ProvisionReporter, TheBellRingsOnATerminalForAFailedUnitOnly) {
   for (const bool terminal : {true, false}) {
     SCOPED_TRACE(terminal ? "terminal" : "no terminal");
     std::ostringstream out, err;
-    cli::ProvisionReporter reporter(out, err, nullptr, false, terminal);
+    cli::ProvisionLog noLog;  // as without --log
+    cli::ProvisionReporter reporter(out, err, &noLog, false, terminal);
     reporter.report(done);
     EXPECT_EQ(err.str(), "");
     reporter.report(failed);
