@@ -99,24 +99,29 @@ bool ProvisionLog::append(const std::string& row, std::string* error) {
 }
 
 bool ProvisionLog::followPath(std::string* error) {
-  bool missing = false;
-  const std::optional<FileIdentity> named = files_.identityOf(path_, &missing, error);
-  if (named) {
-    const std::optional<FileIdentity> open = file_->identity(error);
-    if (!open) return false;
-    if (*named == *open) return true;
-    std::unique_ptr<LogFile> replacement = files_.open(path_, error);
-    if (replacement && adopt(std::move(replacement), error)) {
-      note(path_ + " was replaced by another file with the log's header; continued in it");
-      return true;
+  if (!file_->deleted()) {
+    bool missing = false;
+    const std::optional<FileIdentity> named = files_.identityOf(path_, &missing, error);
+    if (!named && !missing) return false;
+    if (named) {
+      const std::optional<FileIdentity> open = file_->identity(error);
+      if (!open) return false;
+      if (*named == *open) return true;
     }
+  }
+  // The path names another file now, or none. Closed first: on Windows a removed file's
+  // name is free only once its last handle is closed.
+  file_.reset();
+  std::unique_ptr<LogFile> file = files_.open(path_, error);
+  if (!file) return false;
+  std::string ignored;
+  const bool fresh = file->size(&ignored).value_or(0) == 0;
+  if (!adopt(std::move(file), error)) {
     *error = path_ + " was replaced by a file that is not this log: " + *error;
     return false;
   }
-  if (!missing) return false;
-  std::unique_ptr<LogFile> fresh = files_.open(path_, error);
-  if (!fresh || !adopt(std::move(fresh), error)) return false;
-  note(path_ + " was removed; started it afresh with the header");
+  note(fresh ? path_ + " was removed; started it afresh with the header"
+             : path_ + " was replaced by another file with the log's header; continued in it");
   return true;
 }
 

@@ -92,6 +92,12 @@ class FakeLogFiles : public cli::LogFiles {
     std::optional<cli::FileIdentity> identity(std::string*) override {
       return cli::FileIdentity{1, node_->index};
     }
+    bool deleted() override {
+      for (const auto& [name, node] : files_.names_) {
+        if (node == node_) return false;
+      }
+      return true;
+    }
 
    private:
     FakeLogFiles& files_;
