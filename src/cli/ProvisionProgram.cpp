@@ -62,8 +62,9 @@ int runProvisionProgram(TimerFactory& timers, const Invocation& invocation,
   ProvisionReporter reporter(std::cout, std::cerr, log, invocation.json, stderrIsConsole());
   run.onUnit = [&reporter](const UnitRecord& record) { reporter.report(record); };
   reporter.onLogFailed = [&run] { run.requestStop(); };
-  run.onPortUnavailable = [](const PortResult& failure) {
-    std::cerr << "dravlin-cli: " << failureText(failure) << "; waiting for the device" << std::endl;
+  run.onPortUnavailable = [](const PortResult& failure, bool waiting) {
+    std::cerr << "dravlin-cli: " << failureText(failure)
+              << (waiting ? "; waiting for the device" : "") << std::endl;
   };
   run.onPortJoined = [](const std::string& port) {
     std::cerr << "dravlin-cli: " << port << ": opened; waiting for units" << std::endl;

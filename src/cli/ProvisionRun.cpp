@@ -20,7 +20,7 @@ ProvisionRun::ProvisionRun(TimerFactory& timers, std::function<int64_t()> nowMs,
     station->onUnitDone = [this](const UnitRecord& record) { unitDone(record); };
     station->onStopped = [this] { stationStopped(); };
     station->onPortUnavailable = [this](const PortResult& failure) {
-      if (onPortUnavailable) onPortUnavailable(failure);
+      if (onPortUnavailable) onPortUnavailable(failure, true);
     };
     const std::string name = target.name;
     station->onPortJoined = [this, name] {
@@ -34,7 +34,7 @@ ProvisionRun::~ProvisionRun() = default;
 
 void ProvisionRun::start() {
   for (const PortResult& failure : portFailures()) {
-    if (onPortUnavailable) onPortUnavailable(failure);  // names that map to no device
+    if (onPortUnavailable) onPortUnavailable(failure, false);  // names that map to no device
   }
   for (auto& station : stations_) {
     if (station && !stopping_) station->start();

@@ -39,9 +39,10 @@ class ProvisionRun {
 
   std::function<void(const UnitRecord&)> onUnit;
   std::function<void()> onFinished;
-  // A port that cannot be opened (or a name that maps to no device), when the run starts;
-  // its station waits for the device. onPortJoined: such a port opened later.
-  std::function<void(const PortResult&)> onPortUnavailable;
+  // A port that cannot be opened when the run starts (waiting: its station waits for the
+  // device), or a name that maps to no device (not waiting). onPortJoined: a port that
+  // could not be opened opened later.
+  std::function<void(const PortResult&, bool waiting)> onPortUnavailable;
   std::function<void(const std::string&)> onPortJoined;
 
  private:

@@ -515,7 +515,8 @@ TEST_F(Provision, APortThatCannotBeOpenedIsSaidAtOnceAndJoinsWhenItsDeviceAppear
   openReporter();
   auto run = makeRun({"provision", "--from", "unit.json"});
   std::vector<std::string> said;
-  run->onPortUnavailable = [&](const cli::PortResult& failure) {
+  run->onPortUnavailable = [&](const cli::PortResult& failure, bool waiting) {
+    EXPECT_TRUE(waiting);
     said.push_back(cli::failureText(failure) + " at " + std::to_string(clock.now()));
   };
   run->onPortJoined = [&](const std::string& port) {
