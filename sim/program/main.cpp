@@ -55,7 +55,8 @@ Production line:
 
 Serving:
   --link PATH          also make a symlink PATH to the slave (removed at exit)
-  --answer-delay MS    milliseconds between a command and its reply (default 20)
+  --answer-delay MS    milliseconds between a command and its reply (default 20);
+                       MIN-MAX: drawn anew for each reply between the two
   --wire-time          each reply leaves only after its bytes' time on the wire at the
                        modem's line settings (10 bits a byte, 11 with parity), as on a
                        real line; without it a reply leaves whole after the delay
@@ -222,8 +223,15 @@ int main(int argc, char** argv) {
       if (!parseRemote(value, &remote)) return usageError("bad remote " + value);
       remotes.push_back(remote);
     } else if (arg == "--answer-delay") {
-      if (!parseInt(value, &n)) return usageError("bad answer delay " + value);
+      // MS, or MIN-MAX for a delay drawn anew for each reply.
+      const std::size_t dash = value.find('-', 1);
+      int most = 0;
+      if (!parseInt(value.substr(0, dash), &n) ||
+          (dash != std::string::npos && (!parseInt(value.substr(dash + 1), &most) || most < n))) {
+        return usageError("bad answer delay " + value);
+      }
       options.answerDelayMs = n;
+      options.answerDelayMaxMs = dash == std::string::npos ? 0 : most;
     } else if (arg == "--log") {
       logPath = value;
     } else if (arg == "--units") {

@@ -46,6 +46,7 @@ enum ExitStatus {
   kRefused = 4,
   kVerifyMismatch = 5,
   kStoppedAnswering = 6,
+  kLogNotWritten = 7,  // provision only: a unit's row could not be written to the log
 };
 
 struct ReadValues {

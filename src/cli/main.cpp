@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
   }
 
   cli::ProvisionLog provisionLog;
+  provisionLog.onNote = [](const std::string& note) {
+    std::cerr << "dravlin-cli: " << note << std::endl;
+  };
   if (!invocation.logPath.empty()) {
     std::string error;
     if (!provisionLog.open(invocation.logPath, cli::kProvisionLogHeader, &error)) {
