@@ -2,10 +2,12 @@
 # Takes the README's screenshots under Xvfb with the Chinese font Debian ships
 # (fonts-wqy-zenhei): the main window, the port dialog, a read in progress and the radio
 # menu with its settings-file items against the demo modem, a scan in progress against a
-# simulated modem the scan reaches late, and the main window in English. Writes
+# simulated modem the scan reaches late, and the main window in English after a read and
+# after a load. Writes
 # docs/main-window.png, docs/port-dialog.png, docs/read-in-progress.png,
-# docs/settings-menu.png, docs/scan-in-progress.png and docs/main-window-en.png. Build
-# first (scripts/build.sh).
+# docs/settings-menu.png, docs/scan-in-progress.png, docs/main-window-en.png and, started
+# with a settings file loaded, docs/main-window-en-loaded.png. Build first
+# (scripts/build.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$root/build}"
@@ -84,8 +86,21 @@ try:
     session.programs.append(app)
     app.start()
     app.key("alt+r")
-    app.answer("Read complete!", timeout=15)
+    app.answer("Read complete", timeout=15)
     shoot(app, app.main_caption, "main-window-en.png")
+    app.stop()
+
+    # The English window started with a settings file loaded.
+    loaded = os.path.join(session.workdir, "good.json")
+    with open(loaded, "w", encoding="utf-8") as f:
+        f.write('{"channel": 7, "power": "middle", "air_rate": "20K", "serial_speed": 19200, '
+                '"parity": "E"}')
+    app = harness.Dravlin(session.workdir, ["--demo", "--lang", "en", "--load", loaded],
+                          language="en")
+    session.programs.append(app)
+    app.start()
+    app.wait_panel(2, "Loaded good.json; press Write to write it to the radio")
+    shoot(app, app.main_caption, "main-window-en-loaded.png")
 finally:
     session.close()
 PY
