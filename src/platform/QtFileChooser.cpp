@@ -9,16 +9,11 @@ namespace {
 
 // Qt's file dialogs write their history, last folder and view to the user's QtProject
 // settings when they close, and read them back in every later run. This program keeps
-// nothing between runs, so that settings file is pointed where nothing can be written; the
-// dialogs still find their way within a run through the folder remembered here. Done once,
-// when the first dialog opens, so that a run without one never touches Qt's settings.
+// nothing between runs, so those settings are pointed where nothing can be written; the
+// dialogs still find their way within a run through the folder remembered here. Done as a
+// dialog opens, so that a run without one never touches Qt's settings.
 void keepFileDialogsForThisRun() {
-  static const bool done = [] {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
-    return true;
-  }();
-  (void)done;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
 }  // namespace

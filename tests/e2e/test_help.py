@@ -11,16 +11,21 @@ import harness
 from harness import check, check_equal, click, wait_until
 
 
+def choose_help(app, caption="帮助"):
+    """The help menu's help item, with pointer clicks."""
+    menu = next(m for m in app.frame if m.getRole() == pyatspi.ROLE_MENU_BAR)
+    top = next(item for item in menu if item.name == caption)
+    click(top)
+    entry = wait_until(lambda: next(
+        (i for i in top[0] if i.name == caption and i.getState().contains(pyatspi.STATE_SHOWING)),
+        None), what="the help menu to open")
+    click(entry)
+
+
 def test_help_without_readme_names_the_missing_file(s):
     s.simulator()
     app = s.dravlin(cwd=s.workdir)
-    menu = next(m for m in app.frame if m.getRole() == pyatspi.ROLE_MENU_BAR)
-    top = next(item for item in menu if item.name == "帮助")
-    click(top)
-    entry = wait_until(lambda: next(
-        (i for i in top[0] if i.name == "帮助" and i.getState().contains(pyatspi.STATE_SHOWING)),
-        None), what="the help menu to open")
-    click(entry)
+    choose_help(app)
     app.answer(f"{s.workdir}/readme.txt文件打开出错！")
     check(app.alive(), "the program ended after the help box")
 
@@ -75,7 +80,7 @@ def test_help_finds_the_guide_wherever_the_program_was_started(s):
     for count, place in enumerate((docs, bin_dir, elsewhere), start=1):
         if place != docs:
             put(os.path.join(place, "readme.txt"))
-        app.key("alt+h")
+        choose_help(app)
         check_equal(opener.wait_opened(count), f"file://{place}/readme.txt", "the guide opened")
         app.expect_no_alert()
     app.stop()
@@ -84,6 +89,6 @@ def test_help_finds_the_guide_wherever_the_program_was_started(s):
     # beside the program and in the current directory are not it.
     app = s.dravlin("--lang", "en", cwd=elsewhere, env=opener.env, executable=program,
                     language="en")
-    app.key("alt+h")
+    choose_help(app, "Help")
     check_equal(opener.wait_opened(4), f"file://{docs}/readme-en.txt", "the English guide")
     app.expect_no_alert()

@@ -175,6 +175,12 @@ def test_nothing_is_stored_but_the_saved_file(s):
     wait_until(lambda: app._top_level("载入参数"), what="the file dialog")
     app.key("Escape", caption="载入参数")
     wait_until(lambda: app._top_level("载入参数") is None, what="the file dialog to close")
-    app.key("alt+x")
+    # The menu's 退出 closes the window as a technician would, so whatever the program might
+    # write at its end is written.
+    menu = next(m for m in app.frame if m.getRole() == harness.pyatspi.ROLE_MENU_BAR)
+    top = next(item for item in menu if item.name == "帮助")
+    click(top)
+    click(wait_until(lambda: next((i for i in top[0] if i.name == "退出" and harness._showing(i)),
+                                  None), what="the help menu to open"))
     wait_until(lambda: not app.alive(), what="the program to end")
     check_equal(files_under(home), ["settings/modem.json"], "the files in the fresh home")
