@@ -32,10 +32,14 @@ TEST(HelpFile, TheCurrentDirectoryThenBesideTheProgramThenTheInstalledDocumentat
         {c.inCurrentDir, work}, {c.besideProgram, bin}, {c.inDocs, docs}};
     for (const auto& [present, folder] : guides) {
       QFile guide(QDir(folder).filePath("readme.txt"));
-      if (present) ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+      if (present) {
+        ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+      }
     }
     // A folder of the guide's name is not the guide.
-    if (!c.besideProgram) ASSERT_TRUE(QDir(bin).mkdir("readme.txt"));
+    if (!c.besideProgram) {
+      ASSERT_TRUE(QDir(bin).mkdir("readme.txt"));
+    }
     EXPECT_EQ(helpFilePath(work, bin, "readme.txt"), dir.filePath(c.expected));
   }
 }
