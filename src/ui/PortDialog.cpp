@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <functional>
 #include <iterator>
 
@@ -73,6 +74,8 @@ constexpr int kDefaultPort = 0;      // "COM1"
 constexpr int kDefaultSpeed = 3;     // "9600"
 constexpr int kDefaultParity = 2;    // "NONE(无校验)"
 constexpr int kDefaultDataBits = 0;  // "8"
+// The space Qt's styles leave between a button's picture and its caption.
+constexpr int kPictureGap = 4;
 
 QString portText(int port) {
   return QStringLiteral("COM%1").arg(port);
@@ -209,6 +212,24 @@ PortDialog::PortDialog(Platform& platform, MainWindow& window, SerialPorts* port
     move(screen->availableGeometry().center() - rect().center());
 }
 
+namespace {
+
+// Whether a button's caption fits beside a picture. A caption never gives way to its
+// picture: a button whose words would not fit beside one goes without (English "Close
+// port" at the designed 57 pixels).
+bool roomForPicture(const QPushButton* button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  const int room =
+      button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+  const int caption =
+      button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
+  return caption + button->iconSize().width() + kPictureGap <= room;
+}
+
+}  // namespace
+
 // The pictures come through the desktop's icon theme, which loads the image plugins; the
 // dialog exists from the start but is seldom shown, so they are fetched at its first showing.
 void PortDialog::showEvent(QShowEvent* event) {
@@ -219,7 +240,8 @@ void PortDialog::showEvent(QShowEvent* event) {
       {cancelButton, QStyle::SP_DialogCancelButton},
   };
   for (const auto& [button, picture] : pictures)
-    if (button->icon().isNull()) button->setIcon(style()->standardIcon(picture));
+    if (button->icon().isNull() && roomForPicture(button))
+      button->setIcon(style()->standardIcon(picture));
   QDialog::showEvent(event);
 }
 
@@ -365,16 +387,21 @@ void PortDialog::showDevices() {
 void PortDialog::showDevice() {
   const int selected = portList->currentIndex() + 1;
   const ComPort* port = ports_ ? ports_->assignment().port(selected) : nullptr;
-  QString text;
-  if (failedPort_ != 0 && failedPort_ == selected)
-    text = failureText_;
-  else if (!port)
-    text = translated(kNoDevice);
-  else
-    text =
-        translated(port->present ? kDeviceLine : kAbsentDeviceLine).arg(deviceText(port->device));
+  // The line keeps its words and elides the device's name in the middle, so a long
+  // /dev/serial/by-id/ name keeps its start and its serial number; the tooltip has it all.
+  QString format = QStringLiteral("%1");
+  QString argument;
+  if (failedPort_ != 0 && failedPort_ == selected) {
+    argument = failureText_;
+  } else if (!port) {
+    argument = translated(kNoDevice);
+  } else {
+    format = translated(port->present ? kDeviceLine : kAbsentDeviceLine);
+    argument = deviceText(port->device);
+  }
+  const QString text = format.arg(argument);
   deviceLabel_->setText(
-      deviceLabel_->fontMetrics().elidedText(text, Qt::ElideMiddle, deviceLabel_->width()));
+      controls::fittedText(format, argument, deviceLabel_->fontMetrics(), deviceLabel_->width()));
   deviceLabel_->setToolTip(text);
   deviceLabel_->setAccessibleDescription(text);
   portList->setAccessibleDescription(text);

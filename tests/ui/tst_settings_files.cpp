@@ -124,7 +124,7 @@ TEST_F(SettingsFiles, ASaveAfterAReadHoldsWhatTheCommandLineReads) {
   const QString path = dir.filePath("modem-a.json");
   save(path);
   ASSERT_EQ(files.asked().size(), 1u);
-  EXPECT_EQ(files.asked()[0].suggested, u8("KD-MW806-信道7.json"));
+  EXPECT_EQ(files.asked()[0].suggested, "KD-MW806-ch7.json");
   EXPECT_EQ(files.asked()[0].filter, u8("参数文件 (*.json)"));
   EXPECT_EQ(panel(2), u8("参数已保存到") + path);
 
@@ -169,8 +169,7 @@ TEST_F(SettingsFiles, ALoadFillsTheListsAsPicksWouldAndSendsNothing) {
   load(path);
   EXPECT_EQ(shown(), (Shown{"12", "[491.63MHz]", u8("低(+1dBm)"), "50K", "4800", u8("偶校验")}));
   EXPECT_EQ(files.asked().at(0).filter, u8("参数文件 (*.json)"));
-  EXPECT_EQ(panel(2),
-            u8("已载入信道与频率、发射功率、空中波特率、串口波特率与校验，按\"写电台\"写入电台"));
+  EXPECT_EQ(panel(2), u8("已载入 unit.json，按\"写电台\"写入电台"));
   EXPECT_EQ(panel(1), panel1);
   EXPECT_EQ(dialog->speedList->currentText(), "9600");
   EXPECT_EQ(dialog->parityList->currentText(), u8("NONE(无校验)"));
@@ -188,7 +187,7 @@ TEST_F(SettingsFiles, NullOrMissingSettingsLeaveTheirListsAsTheyWere) {
   Shown expected = before;
   expected.power = u8("中(+11dBm)");
   EXPECT_EQ(shown(), expected);
-  EXPECT_EQ(panel(2), u8("已载入发射功率，按\"写电台\"写入电台"));
+  EXPECT_EQ(panel(2), u8("已载入 power-only.json，按\"写电台\"写入电台"));
 }
 
 TEST_F(SettingsFiles, ABadFileShowsOneBoxAndChangesNothing) {

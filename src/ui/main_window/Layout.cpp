@@ -171,11 +171,11 @@ void MainWindow::buildUi() {
 
   serialGroup = makeGroup(radioParametersPage, "serialGroup", tr("串口波特率"), {78, 288, 267, 97});
   serialSpeedList = makeList(serialGroup, "serialSpeedList", {100, 24, 97, 20}, kSerialSpeedItems,
-                             nameOf(serialGroup, tr("波特率")));
+                             nameOf(serialGroup, tr("波特率", "serial speed")));
   serialParityList = makeList(serialGroup, "serialParityList", {100, 56, 97, 20},
                               translatedItems(kParityItems), nameOf(serialGroup, tr("校验")));
-  serialSpeedLabel =
-      makeLabel(serialGroup, "serialSpeedLabel", tr("波特率"), 62, 28, serialSpeedList);
+  serialSpeedLabel = makeLabel(serialGroup, "serialSpeedLabel", tr("波特率", "serial speed"), 62,
+                               28, serialSpeedList);
   serialParityLabel =
       makeLabel(serialGroup, "serialParityLabel", tr("校验"), 62, 60, serialParityList);
   writeSerialButton =
@@ -250,11 +250,11 @@ void MainWindow::buildUi() {
   readSerialGroup = makeGroup(radioParametersPage, "readSerialGroup", tr("串口波特率"),
                               {381, 630, 281, 83}, false);
   readSerialSpeedEdit = makeEdit(readSerialGroup, "readSerialSpeedEdit", {100, 20, 93, 20}, false,
-                                 readNameOf(readSerialGroup, tr("波特率")));
+                                 readNameOf(readSerialGroup, tr("波特率", "serial speed")));
   readSerialParityEdit = makeEdit(readSerialGroup, "readSerialParityEdit", {100, 52, 93, 20}, false,
                                   readNameOf(readSerialGroup, tr("校验")));
-  readSerialSpeedLabel =
-      makeLabel(readSerialGroup, "readSerialSpeedLabel", tr("波特率"), 50, 24, readSerialSpeedEdit);
+  readSerialSpeedLabel = makeLabel(readSerialGroup, "readSerialSpeedLabel",
+                                   tr("波特率", "serial speed"), 50, 24, readSerialSpeedEdit);
   readSerialParityLabel =
       makeLabel(readSerialGroup, "readSerialParityLabel", tr("校验"), 50, 56, readSerialParityEdit);
   readSerialButton =
