@@ -101,13 +101,20 @@ void ModemEngine::applySerialSwitch() {
   pendingSerial_.reset();
 }
 
-bool ModemEngine::faultApplies(const std::string& line) const {
-  if (faultCommands_.empty()) return true;
-  for (const std::string& entry : faultCommands_) {
+namespace {
+
+bool listed(const std::set<std::string>& commands, const std::string& line) {
+  for (const std::string& entry : commands) {
     if (line == entry) return true;
     if (!entry.empty() && entry.back() == ':' && startsWith(line, entry)) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool ModemEngine::faultApplies(const std::string& line) const {
+  return faultCommands_.empty() || listed(faultCommands_, line);
 }
 
 void ModemEngine::broadcast(const std::string& line) {
@@ -224,6 +231,8 @@ Response ModemEngine::answer(const std::string& line) {
   } else {
     response.parts.push_back(ReplyPart{0, reply});
   }
+  if (!strayLine.empty() && listed(strayAfter, line))
+    response.parts.push_back(ReplyPart{strayPauseMs, strayLine});
   return response;
 }
 

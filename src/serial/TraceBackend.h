@@ -24,6 +24,9 @@ class TraceBackend : public SerialBackend {
   int write(int port, const char* buf, int len) override;
   int read(int port, char* buf, int len) override;
   int iqueue(int port) override { return inner_.iqueue(port); }
+  bool watchInput(int port, std::function<void()> onInput) override {
+    return inner_.watchInput(port, std::move(onInput));
+  }
 
  private:
   void line(int port, const QString& what);
