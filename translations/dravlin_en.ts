@@ -715,6 +715,10 @@
         <translation>Open failed: %1 is already open on another port of this program</translation>
     </message>
     <message>
+        <source>打开失败：%1 不是串口设备</source>
+        <translation>Open failed: %1 is not a serial device</translation>
+    </message>
+    <message>
         <source>打开失败：%1 拒绝打开，可能正被其他程序占用</source>
         <translation>Open failed: %1 refused to open; another program may be using it</translation>
     </message>
