@@ -5,14 +5,13 @@
 // back reads as the same settings; and settings built from the input survive a write and a
 // read unchanged, whatever frequency text is written beside them.
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include "protocol/ChannelTable.h"
 #include "protocol/ValueTables.h"
@@ -66,8 +65,7 @@ void checkAccepted(const QByteArray& text, const settings::Settings& got) {
   }
   if (got.powerItem) {
     check(*got.powerItem >= 0 && *got.powerItem < protocol::kPowerCount, "power item outside");
-    check(object.value("power").toString() ==
-              QLatin1String(protocol::kPowers[*got.powerItem].name),
+    check(object.value("power").toString() == QLatin1String(protocol::kPowers[*got.powerItem].name),
           "power not the file's");
   }
   if (got.airRate) {
