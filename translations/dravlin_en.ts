@@ -587,6 +587,14 @@
         <translation>The settings file must give &quot;%1&quot; together with &quot;%2&quot;!</translation>
     </message>
     <message>
+        <source>参数文件中键&quot;%1&quot;出现了两次!</source>
+        <translation>The key &quot;%1&quot; is given twice in the settings file!</translation>
+    </message>
+    <message>
+        <source>参数文件记录的是一次失败的读取(状态%1)，不是可写入的参数!</source>
+        <translation>The settings file records a failed read (status %1), not settings to write!</translation>
+    </message>
+    <message>
         <source>参数文件中没有任何参数!</source>
         <translation>The settings file holds no settings!</translation>
     </message>
@@ -706,6 +714,10 @@
     <message>
         <source>打开失败：%1 已由本程序的另一个端口打开</source>
         <translation>Open failed: %1 is already open on another port of this program</translation>
+    </message>
+    <message>
+        <source>打开失败：%1 不是串口设备</source>
+        <translation>Open failed: %1 is not a serial device</translation>
     </message>
     <message>
         <source>打开失败：%1 拒绝打开，可能正被其他程序占用</source>

@@ -105,16 +105,24 @@ void ModemEngine::applySerialSwitch() {
   pendingSerial_.reset();
 }
 
+namespace {
+
+bool listed(const std::set<std::string>& commands, const std::string& line) {
+  for (const std::string& entry : commands) {
+    if (line == entry) return true;
+    if (!entry.empty() && entry.back() == ':' && startsWith(line, entry)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ModemEngine::faultApplies(const std::string& line) const {
   return faultCommands_.empty() || faultNames(line);
 }
 
 bool ModemEngine::faultNames(const std::string& line) const {
-  for (const std::string& entry : faultCommands_) {
-    if (line == entry) return true;
-    if (!entry.empty() && entry.back() == ':' && startsWith(line, entry)) return true;
-  }
-  return false;
+  return listed(faultCommands_, line);
 }
 
 void ModemEngine::broadcast(const std::string& line) {
@@ -234,6 +242,8 @@ Response ModemEngine::answer(const std::string& line) {
   } else {
     response.parts.push_back(ReplyPart{0, reply});
   }
+  if (!strayLine.empty() && listed(strayAfter, line))
+    response.parts.push_back(ReplyPart{strayPauseMs, strayLine});
   return response;
 }
 

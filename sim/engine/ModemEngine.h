@@ -125,6 +125,13 @@ class ModemEngine {
       "\x55\xAA"
       "AIR DATA 0123456789\r\n";
 
+  // A stray line after the reply to each command in strayAfter (matched as the fault
+  // commands are), strayPauseMs after the reply's last byte: a second answer, or another
+  // talker on the line. Nothing when strayLine is empty.
+  std::set<std::string> strayAfter;
+  std::string strayLine;
+  int strayPauseMs = 3;
+
   // Hears bytes from the PC; returns the reactions to every line they complete, in order.
   std::vector<Response> receive(const std::string& bytes);
   // Forgets a partly received line (the device lost power or the line was broken).

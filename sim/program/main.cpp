@@ -84,6 +84,14 @@ Faults (--fault is repeatable):
                            ending in ':' matches every line it begins, "XD:" any channel
                            setting, "CKSULV:" any serial setting.
 
+Stray lines:
+  --stray LINE         after the reply to each command given by --stray-after, the modem
+                       also sends LINE (CR LF added) --stray-pause MS (default 3) after
+                       the reply's last byte: a repeated answer, or another talker
+  --stray-after CMD    a command whose reply LINE follows (repeatable; matched as
+                       --fault-command is)
+  --stray-pause MS     the silence between the reply and LINE
+
 Other:
   --help               this text
   --version            the version
@@ -117,9 +125,9 @@ Line settings on a pseudo-terminal:
 
 // The options that take a value; --help, --version and --wire-time take none.
 const std::set<std::string> kValueOptions = {
-    "--channel", "--power",         "--air-rate", "--baud",    "--parity",
-    "--oas",     "--remote",        "--link",     "--log",     "--answer-delay",
-    "--fault",   "--fault-command", "--units",    "--present", "--absent"};
+    "--channel", "--power",   "--air-rate", "--baud",         "--parity",      "--oas",
+    "--remote",  "--link",    "--log",      "--answer-delay", "--fault",       "--fault-command",
+    "--units",   "--present", "--absent",   "--stray",        "--stray-after", "--stray-pause"};
 
 bool parseInt(const std::string& text, int* value) {
   if (text.empty()) return false;
@@ -170,6 +178,9 @@ int main(int argc, char** argv) {
   sim::PtyServerOptions options;
   std::string logPath;
   std::set<std::string> faultCommands;
+  std::set<std::string> strayAfter;
+  std::string strayLine;
+  int strayPauseMs = 3;
   std::vector<sim::Remote> remotes;
   std::set<sim::Fault> faults;
   int slowMs = -1, splitMs = -1, burstMs = -1;
@@ -243,6 +254,12 @@ int main(int argc, char** argv) {
       if (!parseInt(value, &absentMs)) return usageError("bad --absent " + value);
     } else if (arg == "--fault-command") {
       faultCommands.insert(value);
+    } else if (arg == "--stray") {
+      strayLine = value + "\r\n";
+    } else if (arg == "--stray-after") {
+      strayAfter.insert(value);
+    } else if (arg == "--stray-pause") {
+      if (!parseInt(value, &strayPauseMs)) return usageError("bad --stray-pause " + value);
     } else if (arg == "--fault") {
       bool bad = false;
       if (value == "no-answer") {
@@ -273,6 +290,9 @@ int main(int argc, char** argv) {
   sim::ModemEngine modem(settings);
   for (sim::Fault fault : faults) modem.setFault(fault, true);
   modem.setFaultCommands(faultCommands);
+  modem.strayAfter = strayAfter;
+  modem.strayLine = strayLine;
+  modem.strayPauseMs = strayPauseMs;
   if (!remotes.empty()) modem.remotes() = remotes;
   if (slowMs >= 0) modem.slowAnswerDelayMs = slowMs;
   if (splitMs >= 0) modem.splitPauseMs = splitMs;

@@ -140,7 +140,8 @@ std::string resolvePortName(const std::string& name, const std::map<int, std::st
                             std::string* error) {
   const std::string head = upper(name.substr(0, 3));
   int number = 0;
-  if (head != "COM" || !parseNumber(name.substr(3), 1, 99, &number)) return name;
+  if (head != "COM" || !parseNumber(name.substr(3), 1, 99, &number))
+    return name.find('/') == std::string::npos ? "/dev/" + name : name;
   const auto it = coms.find(number);
   if (it != coms.end()) return it->second;
   if (coms.empty()) {

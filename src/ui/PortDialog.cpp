@@ -39,6 +39,7 @@ const char* const kWhyNoDevice = QT_TRANSLATE_NOOP("PortDialog", "打开失败�
 const char* const kWhyUnknown = QT_TRANSLATE_NOOP("PortDialog", "打开失败：无法查明原因（%1）");
 const char* const kWhyAbsent =
     QT_TRANSLATE_NOOP("PortDialog", "打开失败：设备 %1 不存在，请检查连接");
+const char* const kWhyNotSerial = QT_TRANSLATE_NOOP("PortDialog", "打开失败：%1 不是串口设备");
 const char* const kWhyNoPermission = QT_TRANSLATE_NOOP(
     "PortDialog",
     "打开失败：无权读写 %1。请将用户加入 %2 组（sudo usermod -aG %2 $USER），然后重新登录");
@@ -114,6 +115,8 @@ QString whyOpenFailed(const PortDiagnosis& why) {
       return translated(kWhyUnknown).arg(why.path);
     case PortProblem::Absent:
       return translated(kWhyAbsent).arg(why.path);
+    case PortProblem::NotSerial:
+      return translated(kWhyNotSerial).arg(why.path);
     case PortProblem::NoPermission:
       if (why.group.isEmpty()) return translated(kWhyNoPermissionGroupUnknown).arg(why.path);
       return translated(why.loginPending ? kWhyLoginPending : kWhyNoPermission)

@@ -146,6 +146,10 @@ inline const char* const kSettingsUnknownKey =
     QT_TRANSLATE_NOOP("MainWindow", "参数文件中有未知的键\"%1\"(值为%2)!");
 inline const char* const kSettingsBadValue =
     QT_TRANSLATE_NOOP("MainWindow", "参数文件中键\"%1\"的值%2不正确，应为%3!");
+inline const char* const kSettingsRepeatedKey =
+    QT_TRANSLATE_NOOP("MainWindow", "参数文件中键\"%1\"出现了两次!");
+inline const char* const kSettingsFailedRead =
+    QT_TRANSLATE_NOOP("MainWindow", "参数文件记录的是一次失败的读取(状态%1)，不是可写入的参数!");
 inline const char* const kSettingsHalfSerialPair =
     QT_TRANSLATE_NOOP("MainWindow", "参数文件中键\"%1\"须与\"%2\"同时给出!");
 inline const char* const kSettingsNothingSet =

@@ -56,6 +56,10 @@ QString faultText(const settings::Fault& fault, const QString& path) {
       return qs(texts::kNotASettingsFile).arg(path);
     case FaultKind::UnknownKey:
       return qs(texts::kSettingsUnknownKey).arg(key, value);
+    case FaultKind::RepeatedKey:
+      return qs(texts::kSettingsRepeatedKey).arg(key);
+    case FaultKind::FailedRead:
+      return qs(texts::kSettingsFailedRead).arg(value);
     case FaultKind::BadValue:
       return qs(texts::kSettingsBadValue).arg(key, value, expectedValue(fault.key));
     case FaultKind::HalfSerialPair:
