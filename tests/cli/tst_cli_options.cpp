@@ -218,7 +218,11 @@ TEST(CliArguments, ComNamesResolveThroughTheWindowsNumbering) {
       {"com2", "/dev/ttyS0", ""},
       {"/dev/pts/4", "/dev/pts/4", ""},
       {"COM3", "", "COM3 stands for no device: this machine has 2 serial device(s)"},
-      {"COMX", "COMX", ""},
+      {"COMX", "/dev/COMX", ""},
+      {"COM13x", "/dev/COM13x", ""},
+      {"ttyUSB0", "/dev/ttyUSB0", ""},
+      {"csvp/line", "csvp/line", ""},
+      {"./ttyUSB0", "./ttyUSB0", ""},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -238,7 +242,7 @@ TEST(CliArguments, ComNamesResolveThroughTheWindowsNumbering) {
   EXPECT_EQ(error,
             "COM256 stands for no device: this machine has 3 serial device(s), COM3, COM5, "
             "COM200; run `dravlin-cli ports` to list them");
-  EXPECT_EQ(cli::resolvePortName("COM257", windowsComs, &error), "COM257");
+  EXPECT_EQ(cli::resolvePortName("COM257", windowsComs, &error), "/dev/COM257");
   EXPECT_EQ(cli::resolvePortName("COM2", coms, &error), "/dev/ttyS0");
   EXPECT_EQ(cli::resolvePortName("COM4", coms, &error), "");
   EXPECT_EQ(error,
