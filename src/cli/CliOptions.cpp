@@ -142,7 +142,7 @@ std::string resolvePortName(const std::string& name, const std::map<int, std::st
   const std::string head = upper(name.substr(0, 3));
   int number = 0;
   if (head != "COM" || !parseNumber(name.substr(3), 1, kMaxWindowsCom, &number))
-    return name.find('/') == std::string::npos ? "/dev/" + name : name;
+    return name.find_first_of("/\\") == std::string::npos ? "/dev/" + name : name;
   const auto it = coms.find(number);
   if (it != coms.end()) return it->second;
   if (coms.empty()) {

@@ -217,6 +217,7 @@ TEST(CliArguments, ComNamesResolveThroughTheWindowsNumbering) {
       {"COM1", "/dev/ttyUSB0", ""},
       {"com2", "/dev/ttyS0", ""},
       {"/dev/pts/4", "/dev/pts/4", ""},
+      {"\\\\.\\COM12", "\\\\.\\COM12", ""},
       {"COM3", "", "COM3 stands for no device: this machine has 2 serial device(s)"},
       {"COMX", "/dev/COMX", ""},
       {"COM13x", "/dev/COM13x", ""},
