@@ -118,8 +118,9 @@ int main(int argc, char** argv) {
         return refuse("--port " + named->second + " and --port " + name +
                       " name the same device, " + device.toStdString() + "; give each once");
       }
-      anyPortToOpen =
-          anyPortToOpen || info.exists() || invocation.command == cli::Command::Provision;
+      // Windows' COM ports are no files: the system's device source tells whether one is there.
+      anyPortToOpen = anyPortToOpen || SystemSerialDevices().exists(path) ||
+                      invocation.command == cli::Command::Provision;
       target.sioPort = static_cast<int>(sioDevices.size()) + 1;
       sioDevices.insert(target.sioPort, path);
       target.openFailureReason = [path] { return openFailureReason(path.toStdString()); };
