@@ -57,7 +57,7 @@ check "read back through the device path" 0 \
   -- --port '\\.\COM5' read
 check "trace of a detection" 0 "COM5: modem at 9600 Bd, no parity (9600N)" "" \
   -- --port COM5 --trace "$(windows_path "$work/trace.txt")" detect
-grep -q 'COMISOK' "$work/trace.txt" || fail "trace: no reply in it: $(cat "$work/trace.txt" 2>&1)"
+grep -q 'COMISOK' "$work/trace.txt" 2>/dev/null || fail "trace: no reply in it: $(cat "$work/trace.txt" 2>&1)"
 
 "$WINE" "$cli" --port COM6 provision --from "$(windows_path "$work/unit.json")" \
   --log "$(windows_path "$work/line.csv")" --count 2 >"$work/out" 2>"$work/err"
