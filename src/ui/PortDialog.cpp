@@ -15,6 +15,7 @@
 #include "serial/SerialLibrary.h"
 #include "serial/SerialOperations.h"
 #include "serial/SerialPorts.h"
+#include "ui/AccessibleText.h"
 #include "ui/Controls.h"
 #include "ui/StatusBar.h"
 #include "ui/ValueItems.h"
@@ -370,8 +371,8 @@ void PortDialog::showDevice() {
   deviceLabel_->setText(
       deviceLabel_->fontMetrics().elidedText(text, Qt::ElideMiddle, deviceLabel_->width()));
   deviceLabel_->setToolTip(text);
-  deviceLabel_->setAccessibleDescription(text);
-  portList->setAccessibleDescription(text);
+  accessible::setDescription(deviceLabel_, text);
+  accessible::setDescription(portList, text);
 }
 
 void PortDialog::showOpenFailure(int port) {

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "ui/AccessibleText.h"
+
 namespace {
 
 constexpr int kPanelWidths[3] = {100, 160, 50};
@@ -33,7 +35,7 @@ PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent) {
     label->setTextFormat(Qt::PlainText);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    label->setAccessibleDescription(QStringLiteral("panel %1").arg(i));
+    accessible::setDescription(label, QStringLiteral("panel %1").arg(i));
     label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     // The last panel takes the rest of the bar so progress texts stay readable.
     if (i < 2)
@@ -46,7 +48,7 @@ PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent) {
 
   progress_ = new TextProgressBar(this);
   progress_->setObjectName(QStringLiteral("StatusProgress"));
-  progress_->setAccessibleDescription(QStringLiteral("progress"));
+  accessible::setDescription(progress_, QStringLiteral("progress"));
   progress_->setFixedSize(kProgressWidth, kProgressHeight);
   progress_->setTextVisible(true);
   progress_->setAlignment(Qt::AlignCenter);
@@ -60,7 +62,7 @@ PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent) {
 
 void PanelStatusBar::setPanelText(int panel, const QString& text) {
   panels_[panel]->setText(text);
-  panels_[panel]->setAccessibleName(text);
+  accessible::setName(panels_[panel], text);
 }
 
 QString PanelStatusBar::panelText(int panel) const {
@@ -78,6 +80,6 @@ void PanelStatusBar::showProgress(const ProgressView& view) {
   progress_->setRange(0, view.maximum);
   progress_->setValue(view.value);
   static_cast<TextProgressBar*>(progress_)->setShownText(view.text);
-  progress_->setAccessibleName(view.text);
+  accessible::setName(progress_, view.text);
   progress_->setVisible(true);
 }
