@@ -1,30 +1,18 @@
 #include "cli/ProvisionProgram.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 #include "cli/ProvisionRun.h"
+#include "cli/StopRequests.h"
 
 namespace cli {
 
 namespace {
-
-// Written to by the signal handler, read on the event loop: one byte per Ctrl-C or SIGTERM.
-int g_stopSignalPipe[2] = {-1, -1};
-
-void onStopSignal(int) {
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t n = ::write(g_stopSignalPipe[1], &byte, 1);
-}
 
 // "2024-05-06T08:00:00.123+02:00": the offset is written out, also "+00:00" for UTC.
 std::string timeNowText() {
@@ -59,39 +47,33 @@ int runProvisionProgram(TimerFactory& timers, const Invocation& invocation,
   ProvisionRun run(
       timers, [&clock] { return clock.elapsed(); }, timeNowText, invocation, wanted,
       std::move(targets));
-  ProvisionReporter reporter(std::cout, std::cerr, log, invocation.json, isatty(STDERR_FILENO));
+  ProvisionReporter reporter(std::cout, std::cerr, log, invocation.json, stderrIsConsole());
   run.onUnit = [&reporter](const UnitRecord& record) { reporter.report(record); };
   run.onFinished = [] {
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                               Qt::QueuedConnection);
   };
 
-  if (pipe2(g_stopSignalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-    std::cerr << "dravlin-cli: cannot set up the stop signals\n";
+  int stopRequests = 0;
+  bool interrupted = false;
+  std::string error;
+  const auto stopWatch = watchStopRequests(
+      [&] {
+        if (++stopRequests == 1) {
+          run.requestStop();
+        } else if (!interrupted) {
+          interrupted = true;
+          for (const UnitRecord& record : run.abandon()) reporter.report(record);
+          QCoreApplication::exit(130);
+        }
+      },
+      &error);
+  if (!stopWatch) {
+    std::cerr << "dravlin-cli: cannot set up the stop signals: " << error << "\n";
     return kBadUsage;
   }
-  struct sigaction action = {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  int stopSignals = 0;
-  bool interrupted = false;
-  QSocketNotifier notifier(g_stopSignalPipe[0], QSocketNotifier::Read);
-  QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-    char bytes[16];
-    while (::read(g_stopSignalPipe[0], bytes, sizeof bytes) > 0) {
-      if (++stopSignals == 1) {
-        run.requestStop();
-      } else if (!interrupted) {
-        interrupted = true;
-        for (const UnitRecord& record : run.abandon()) reporter.report(record);
-        QCoreApplication::exit(130);
-      }
-    }
-  });
 
-  if (isatty(STDERR_FILENO)) {
+  if (stderrIsConsole()) {
     std::cerr << "dravlin-cli: waiting for units; Ctrl-C ends the run" << std::endl;
   }
   run.start();

@@ -5,8 +5,8 @@
 //                           --json), the bell on stderr for a failed unit when stderr is a
 //                           terminal, and the log's row, synced before the next unit
 //   runProvisionProgram()   runs the station on the Qt event loop until --count units or
-//                           Ctrl-C / SIGTERM, then prints the summary on stderr; returns the
-//                           exit status (130 after a second Ctrl-C)
+//                           a stop request (StopRequests.h), then prints the summary on stderr;
+//                           returns the exit status (130 after a second Ctrl-C)
 
 #include <iosfwd>
 #include <string>

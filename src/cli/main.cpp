@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "cli/PortListing.h"
 #include "cli/PortProblemText.h"
 #include "cli/ProvisionProgram.h"
+#include "cli/StopRequests.h"
 #include "cli/WriteFile.h"
 #include "platform/QtTimer.h"
 #include "serial/ComPortMap.h"
@@ -128,7 +127,7 @@ int main(int argc, char** argv) {
     return status;
   }
   cli::CliRunner runner(timers, invocation, fields, targets);
-  const bool showProgress = !invocation.json && isatty(STDERR_FILENO);
+  const bool showProgress = !invocation.json && cli::stderrIsConsole();
   std::string shownProgress;
   if (showProgress) {
     runner.onProgress = [&] {
