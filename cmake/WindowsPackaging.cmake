@@ -64,20 +64,21 @@ file(WRITE "${CPACK_PROJECT_CONFIG_FILE}"
      "  set(CPACK_PACKAGE_FILE_NAME \"dravlin-${PROJECT_VERSION}-win64-setup\")\n"
      "endif()\n")
 
-set(CPACK_NSIS_PACKAGE_NAME "Dravlin ${PROJECT_VERSION}")
+# Also the Start-menu folder's name.
+set(CPACK_NSIS_PACKAGE_NAME "Dravlin")
 set(CPACK_NSIS_DISPLAY_NAME "Dravlin ${PROJECT_VERSION}")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Dravlin")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "dravlin.exe")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# A 64-bit setup program, like the programs it installs (CMake 3.25 on; older ones make a
-# 32-bit one, which installs the same files).
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-XTarget amd64-unicode")
-# Start-menu entries: the window, and a console whose PATH finds dravlin-cli.
+# A 64-bit setup program, like the programs it installs.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# Start-menu entries: the window, and a console whose PATH finds dravlin-cli. (CPack writes
+# these values into its configuration file unescaped, hence the escaped quotes.)
 set(CPACK_PACKAGE_EXECUTABLES "dravlin;Dravlin")
 set(CPACK_NSIS_CREATE_ICONS_EXTRA
-    "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Dravlin command line.lnk' '$SYSDIR\\\\cmd.exe' '/K set \"PATH=$INSTDIR;%PATH%\" && dravlin-cli --help' '$INSTDIR\\\\dravlin.exe'")
+    "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Dravlin command line.lnk' '$SYSDIR\\\\cmd.exe' '/K set \\\"PATH=$INSTDIR;%PATH%\\\" && dravlin-cli --help' '$INSTDIR\\\\dravlin.exe'")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA
     "Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Dravlin command line.lnk'")
 

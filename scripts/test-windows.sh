@@ -15,6 +15,7 @@
 #   WINE           the 64-bit Wine loader
 #   LINUX_BUILD    the Linux build folder ($BUILD_DIR or build/), with dravlin-modem-sim
 #   WINEDEBUG      -all
+#   WINEDLLOVERRIDES  no Mono, Gecko or menu builder
 # In the prefix WenQuanYi Zen Hei (fonts-wqy-zenhei) stands in for Microsoft YaHei.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -31,7 +32,8 @@ fi
 started=$SECONDS
 "$root/scripts/install-deps.sh" wine wine64 nsis xvfb xauth unzip file fonts-wqy-zenhei
 
-suites=(protocol settings platform app serial sim cli ui)
+# The serial suite inspects Linux devices (lock files, /dev/serial/by-id) and stays on Linux.
+suites=(protocol settings platform app sim cli ui)
 WINDOWS_BUILD_DIR="$build" "$root/scripts/build-windows.sh" \
   dravlin dravlin-cli "${suites[@]/%/_tests}"
 echo "Windows build done after $((SECONDS - started)) s"
@@ -43,6 +45,9 @@ fail() {
 
 export WINE=/usr/lib/wine/wine64
 export WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs .NET or a web view, and their installers would ask.
+# No menu builder: it would turn the setup program's shortcuts into Linux menu entries.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEPREFIX="$build/wine-prefix"
 export WINDOWS_BUILD="$build"
 export LINUX_BUILD="$linux_build"
@@ -66,9 +71,8 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 
 rm -rf "$WINEPREFIX"
-# No Mono or Gecko: nothing here needs .NET or a web view, and their installers would ask.
 # The server's output goes to a file: it may dump its object table when the prefix closes.
-WINEDLLOVERRIDES="mscoree,mshtml=" "$WINE" wineboot -i >"$work/wineboot.log" 2>&1 ||
+"$WINE" wineboot -i >"$work/wineboot.log" 2>&1 ||
   fail "wineboot: $(tail -3 "$work/wineboot.log")"
 # Wine has no Microsoft YaHei, the face the window asks for first on Windows: the Linux CJK
 # face stands in for it, as YaHei does on a Chinese Windows.

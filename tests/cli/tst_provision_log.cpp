@@ -8,6 +8,7 @@
 #include "cli/ProvisionLog.h"
 #include "cli/ProvisionProgram.h"
 #include "cli/ProvisionReport.h"
+#include "support/SystemReason.h"
 
 namespace {
 
@@ -63,8 +64,12 @@ TEST(ProvisionLog, ALogThatCannotBeOpenedIsRefusedWithTheReason) {
   QTemporaryDir dir;
   cli::ProvisionLog log;
   std::string error;
-  EXPECT_FALSE(log.open(dir.filePath("missing/log.csv").toStdString(), "h", &error));
-  EXPECT_EQ(error, "No such file or directory");
+  const QString missing = dir.filePath("missing/log.csv");
+  EXPECT_FALSE(log.open(missing.toStdString(), "h", &error));
+  // The system's own words, without the full stop Windows' messages end with.
+  std::string reason = openFailureReason(missing, QIODevice::ReadWrite | QIODevice::Append);
+  if (!reason.empty() && reason.back() == '.') reason.pop_back();
+  EXPECT_EQ(error, reason);
   EXPECT_FALSE(log.open(dir.path().toStdString(), "h", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(log.isOpen());

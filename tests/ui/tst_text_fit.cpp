@@ -1,3 +1,4 @@
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +10,9 @@
 
 #include "RadioFixture.h"
 #include "protocol/ProbeTable.h"
+#include "ui/Controls.h"
 #include "ui/Language.h"
+#include "ui/WindowFaces.h"
 
 namespace {
 
@@ -111,6 +114,12 @@ template <Language kLanguage>
 class Fit : public RadioFixture {
  protected:
   void SetUp() override {
+    // Widths are measured in the window's own faces; where the system has none of them (Wine
+    // has neither YaHei nor SimSun) a stand-in's widths tell nothing about the layout.
+    const QString face = QFontInfo(controls::windowFont(QFont())).family();
+    if (!chineseWindowFaces().contains(face))
+      GTEST_SKIP() << "none of the window's faces is installed (Qt chose '" << face.toStdString()
+                   << "')";
     ASSERT_TRUE(translations.install(kLanguage, kTranslationsDir));
     RadioFixture::SetUp();
     window->showTestPanel();

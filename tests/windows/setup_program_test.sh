@@ -33,7 +33,8 @@ portable="$work/portable/dravlin-$version-win64"
 
 echo "== runtime files"
 # Every DLL a program or plugin imports is carried or is Windows' own (present in a fresh
-# prefix's system32), and every carried library is imported by something carried.
+# prefix's system32, or an API set, api-ms-win-*, which Windows' loader resolves itself), and
+# every carried library is imported by something carried.
 system32="$WINEPREFIX/drive_c/windows/system32"
 lower() { tr '[:upper:]' '[:lower:]'; }
 imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p' | lower; }
@@ -43,6 +44,7 @@ while read -r binary; do
   for dll in $(imports "$portable/$binary"); do
     echo "$dll" >>"$work/imported.txt"
     grep -qx "$dll" "$work/carried.txt" && continue
+    [[ "$dll" == api-ms-win-* ]] && continue
     [ -n "$(find "$system32" -maxdepth 1 -iname "$dll" -print -quit)" ] ||
       fail "$binary imports $dll, which is neither carried nor part of Windows"
   done
