@@ -83,8 +83,9 @@ TEST_F(ProgressIndicator, ScanCountsEachProbeAndHidesAsTheGiveUpWarningOpens) {
     c.start->click();
     EXPECT_EQ(shown(), probes(1));
     EXPECT_EQ(shownAfter(start, ticks(18, 800)), everyProbe);
-    if (kAccessibleTexts)
+    if (kAccessibleTexts) {
       EXPECT_EQ(accessibleNameOf(window->statusPanels->progressBar()), u8("检测 18/18"));
+    }
 
     expectWarning(kNoRadio, 1000);
     clock.advanceTo(start + 18 * 800 + 1);
@@ -161,8 +162,9 @@ TEST_F(ProgressIndicator, BroadcastsCountTheirSendsFromEachStart) {
       c.start->click();
       EXPECT_EQ(shown(), sends(1));
       EXPECT_EQ(shownAfter(start, {1000, 2000}), (std::vector<ProgressView>{sends(2), sends(3)}));
-      if (kAccessibleTexts)
+      if (kAccessibleTexts) {
         EXPECT_EQ(accessibleValueOf(window->statusPanels->progressBar()), QVariant(3));
+      }
 
       clock.advanceTo(start + 2500);
       c.stop->click();
