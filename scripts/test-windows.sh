@@ -16,7 +16,8 @@
 #   LINUX_BUILD    the Linux build folder ($BUILD_DIR or build/), with dravlin-modem-sim
 #   WINEDEBUG      -all
 #   WINEDLLOVERRIDES  no Mono, Gecko or menu builder
-# In the prefix WenQuanYi Zen Hei (fonts-wqy-zenhei) stands in for Microsoft YaHei.
+# Wine has neither Microsoft YaHei nor SimSun: Chinese comes from the Linux fonts
+# (fonts-wqy-zenhei) through fontconfig.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export LANG=C.UTF-8
@@ -36,6 +37,11 @@ started=$SECONDS
 suites=(protocol settings platform app sim cli ui)
 WINDOWS_BUILD_DIR="$build" "$root/scripts/build-windows.sh" \
   dravlin dravlin-cli "${suites[@]/%/_tests}"
+# The tests in tests/windows talk to the Linux simulator; scripts/test.sh has built it already.
+if [ ! -x "$linux_build/sim/dravlin-modem-sim" ]; then
+  cmake -S "$root" -B "$linux_build" -G Ninja >/dev/null
+  cmake --build "$linux_build" -j"$(nproc)" --target dravlin-modem-sim
+fi
 echo "Windows build done after $((SECONDS - started)) s"
 
 fail() {
@@ -68,16 +74,13 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 
 rm -rf "$WINEPREFIX"
 # The server's output goes to a file: it may dump its object table when the prefix closes.
 "$WINE" wineboot -i >"$work/wineboot.log" 2>&1 ||
   fail "wineboot: $(tail -3 "$work/wineboot.log")"
-# Wine has no Microsoft YaHei, the face the window asks for first on Windows: the Linux CJK
-# face stands in for it, as YaHei does on a Chinese Windows.
-"$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Microsoft YaHei' \
-  /d 'WenQuanYi Zen Hei' /f >/dev/null
 "${WINE%64}server" -w
 echo "fresh Wine prefix after $((SECONDS - started)) s"
 

@@ -92,7 +92,7 @@ echo "== uninstall"
   { cat "$work/uninstall.log"; fail "the uninstaller"; }
 "$wineserver" -w
 if [ -d "$installed" ]; then
-  left="$(cd "$installed" && find . | sed 's|^\./||' | grep -v '^\.$' || true)"
+  left="$(find "$installed" -mindepth 1 -printf '%P\n')"
   [ -z "$left" ] || fail "the uninstaller left: $left"
   fail "the uninstaller left the empty folder C:\\Program Files\\Dravlin"
 fi
