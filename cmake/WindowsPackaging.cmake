@@ -41,7 +41,7 @@ endif()
 
 # The guide (Chinese, and the English one beside it where there is one) beside the programs,
 # where the help item finds it; the licences as text files Windows opens.
-file(GLOB dravlin_guides "${PROJECT_SOURCE_DIR}/readme*.txt")
+file(GLOB dravlin_guides CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/readme*.txt")
 install(FILES ${dravlin_guides} DESTINATION .)
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/windows/Qt-LICENSE.txt"
