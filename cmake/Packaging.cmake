@@ -73,7 +73,10 @@ add_custom_target(dravlin_compressed_docs ALL DEPENDS ${compressed_files})
 list(TRANSFORM man_pages APPEND ".1.gz" OUTPUT_VARIABLE man_files)
 list(TRANSFORM man_files PREPEND "${DRAVLIN_PACKAGING_DIR}/")
 
-install(FILES "${PROJECT_SOURCE_DIR}/readme.txt" "${DRAVLIN_PACKAGING_DIR}/copyright"
+# The technician's guides, Chinese and English, side by side where the help menu finds them
+# from the program (../share/doc/dravlin beside its bin folder).
+install(FILES "${PROJECT_SOURCE_DIR}/readme.txt" "${PROJECT_SOURCE_DIR}/readme-en.txt"
+              "${DRAVLIN_PACKAGING_DIR}/copyright"
               "${DRAVLIN_PACKAGING_DIR}/changelog.gz" DESTINATION "${DRAVLIN_DOC_SUBDIR}")
 install(FILES ${man_files} DESTINATION "share/man/man1")
 install(FILES "${DRAVLIN_PACKAGING_DIR}/${DRAVLIN_APPSTREAM_ID}.metainfo.xml"
@@ -83,13 +86,13 @@ install(FILES "${PROJECT_SOURCE_DIR}/packaging/dravlin-cli.bash"
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/dravlin.svg"
         DESTINATION "share/icons/hicolor/scalable/apps")
 
-# The help button opens readme.txt in the current directory, so the desktop entry starts
-# the program in the help file's directory; the prefix is known only at install time
-# (cpack installs under /usr, a plain install under CMAKE_INSTALL_PREFIX or --prefix).
+# The desktop entry names the program by its full path; the prefix is known only at install
+# time (cpack installs under /usr, a plain install under CMAKE_INSTALL_PREFIX or --prefix).
+# It sets no working directory: the help finds its guide from the program's own folder, and
+# the file dialogs start in the user's home.
 set(DRAVLIN_DESKTOP_FILE "${DRAVLIN_PACKAGING_DIR}/dravlin.desktop")
 install(CODE "
   set(DRAVLIN_BIN_DIR \"\${CMAKE_INSTALL_PREFIX}/bin\")
-  set(DRAVLIN_DOC_DIR \"\${CMAKE_INSTALL_PREFIX}/${DRAVLIN_DOC_SUBDIR}\")
   configure_file(\"${PROJECT_SOURCE_DIR}/packaging/dravlin.desktop.in\"
                  \"${DRAVLIN_DESKTOP_FILE}\" @ONLY)
 ")

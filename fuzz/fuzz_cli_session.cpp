@@ -5,7 +5,10 @@
 // port's input queue; a length of 255 makes the port fail from then on (unplugged).
 // Checked for every input: the session ends within 60 s of virtual time, its status is one
 // of the exit statuses, every value it reports is present in a reply it received, and it
-// sends only commands the protocol defines.
+// sends only commands the protocol defines. And what a result means: a write that ends with
+// status 0 has every setting acknowledged and, unless --no-verify, read back equal to what
+// was written; every acknowledged setting has an "OK" all of whose bytes arrived after its
+// command was sent; a refusal (status 4) has a "NOT" that arrived after the last command.
 
 #include <algorithm>
 #include <cctype>
@@ -72,6 +75,7 @@ class ScriptedPort : public SerialBackend {
 
   std::deque<Delivery> schedule;
   std::vector<std::string> written;
+  std::vector<int64_t> writtenAt;
   std::string received;  // every byte the session read, in order
 
   int open(int) override { return failed() ? kSioOpenFail : kSioOk; }
@@ -81,6 +85,7 @@ class ScriptedPort : public SerialBackend {
   int write(int, const char* buf, int len) override {
     if (failed()) return kSioBadPort;
     written.emplace_back(buf, static_cast<std::size_t>(len));
+    writtenAt.push_back(clock_.now());
     return len;
   }
   int read(int, char* buf, int len) override {
@@ -192,6 +197,74 @@ void checkValues(const cli::PortResult& result, const ScriptedPort& port) {
   if (result.foundAt) wasTold("detected");
 }
 
+// Every byte delivered, with the millisecond it arrived at.
+struct Arrivals {
+  std::string bytes;
+  std::vector<int64_t> at;
+
+  explicit Arrivals(const std::deque<Delivery>& schedule) {
+    for (const Delivery& d : schedule) {
+      bytes += d.bytes;
+      at.insert(at.end(), d.bytes.size(), d.at);
+    }
+  }
+
+  // Whether line (ending CR LF) arrived whole after `after`, and by `by`.
+  bool cameBetween(const std::string& line, int64_t after, int64_t by) const {
+    for (std::size_t p = bytes.find(line); p != std::string::npos; p = bytes.find(line, p + 1)) {
+      if (at[p] > after && at[p + line.size() - 1] <= by) return true;
+    }
+    return false;
+  }
+};
+
+std::string commandFor(const std::string& field, const cli::WriteFields& fields) {
+  if (field == "channel") return *protocol::channelCommand(std::to_string(*fields.channel));
+  if (field == "power") return *protocol::powerCommand(*fields.powerItem);
+  if (field == "air_rate") return *protocol::airRateCommand(*fields.airRate);
+  return *protocol::serialCommand(std::to_string(fields.serial->speed), fields.serial->parity);
+}
+
+// What a write's and a refusal's result claim, held against what the port saw.
+void checkMeaning(const cli::Invocation& invocation, const cli::PortResult& result,
+                  const ScriptedPort& port, const Arrivals& arrivals) {
+  const auto sentAt = [&port](const std::string& command, int64_t* at, int64_t* nextAt) {
+    for (std::size_t i = 0; i < port.written.size(); ++i) {
+      if (port.written[i] != command) continue;
+      *at = port.writtenAt[i];
+      *nextAt = i + 1 < port.written.size() ? port.writtenAt[i + 1] : kVirtualLimitMs;
+      return true;
+    }
+    return false;
+  };
+  if (invocation.command == cli::Command::Write) {
+    for (const auto& setting : result.settings.settings()) {
+      if (setting.state != cli::SettingState::Acknowledged) {
+        check(result.status != cli::kDone, "status 0 with " + setting.label + " unacknowledged");
+        continue;
+      }
+      int64_t at = 0, nextAt = 0;
+      check(sentAt(commandFor(setting.field, invocation.write), &at, &nextAt),
+            setting.label + " acknowledged but never sent");
+      check(arrivals.cameBetween("OK\r\n", at, nextAt),
+            setting.label + " acknowledged without an OK after its command");
+    }
+    if (result.status == cli::kDone && invocation.verify) {
+      const cli::ReadValues& v = result.values;
+      const cli::WriteFields& w = invocation.write;
+      check(!w.channel || v.channel == w.channel, "status 0, channel read back differs");
+      check(!w.powerItem || v.powerItem == w.powerItem, "status 0, power read back differs");
+      check(!w.airRate || v.airRate == w.airRate, "status 0, air rate read back differs");
+      check(!w.serial || v.serial == w.serial, "status 0, serial read back differs");
+    }
+  }
+  if (result.status == cli::kRefused) {
+    check(!port.written.empty(), "a refusal with nothing sent");
+    check(arrivals.cameBetween("NOT\r\n", port.writtenAt.back(), kVirtualLimitMs),
+          "a refusal without a NOT after the last command");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -214,6 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     i += n;
   }
 
+  const Arrivals arrivals(port.schedule);
   const cli::ParseResult parsed = cli::parseArguments(commandLine(data[0], data[1]));
   check(parsed.invocation.has_value(), "a command line of the target refused: " + parsed.error);
   SerialBackend* previous = sio_set_backend(&port);
@@ -233,6 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
           "status outside the table: " + std::to_string(result.status));
     check(cli::combinedStatus(results) == result.status, "combined status differs");
     checkValues(result, port);
+    checkMeaning(*parsed.invocation, result, port, arrivals);
     if (parsed.invocation->command == cli::Command::Detect && result.status == cli::kDone)
       check(result.foundAt.has_value(), "detected without the settings found");
     for (const std::string& command : port.written)

@@ -5,6 +5,10 @@
 #   line), channel, power and air rate changed: median and worst of RUNS (default 7),
 #                                                         target <= 1.0 s
 #   the same with the serial settings changed too (to 19200/odd)   target <= 1.5 s
+#   from a unit's arrival to its first answer to a probe, while its port waits: 8 lines
+#   on one station, each line's units 2 and 3 (the first is there at the start), the
+#   lines' pauses between units 60 ms apart so the arrivals fall across the wait's cycle;
+#   median and worst, from the simulators' logs              target worst <= 1.0 s
 #   CPU of the dravlin-cli process while 8 ports wait for units (no modem answers), user +
 #   system time over IDLE_S seconds (default 30) after a 2 s start, from the kernel's
 #   accounting of the process (/proc/PID/stat, what getrusage reports for it), and over
@@ -56,6 +60,27 @@ read -r radio_median radio_worst <<<"$(median_and_worst "$work/radio.json")"
 echo "with the serial settings changed too:" >&2
 read -r serial_median serial_worst <<<"$(median_and_worst "$work/serial.json")"
 
+echo '{"channel": 1, "power": "high", "air_rate": "2400", "serial_speed": 9600, "parity": "N"}' \
+  >"$work/three.jsonl"
+sed -n 1p "$work/three.jsonl" >>"$work/three.jsonl"
+sed -n 1p "$work/three.jsonl" >>"$work/three.jsonl"
+ports=()
+for i in 0 1 2 3 4 5 6 7; do
+  start_sim "arrive$i" --units "$work/three.jsonl" --present 2500 --absent $((1700 + 60 * i)) \
+    --log "$work/arrive$i.log"
+  ports+=(--port "$work/arrive$i")
+done
+echo "arrivals on 8 lines:" >&2
+timeout 60 "$cli" "${ports[@]}" provision --from "$work/radio.json" --count 24 >/dev/null 2>"$work/arrive.err" ||
+  { echo "the station failed: $(cat "$work/arrive.err")" >&2; exit 1; }
+arrivals="$(for i in 0 1 2 3 4 5 6 7; do
+  awk '/unit [0-9]+ arrives/ { waiting = $0 !~ /unit 1 arrives/; t = $1; next }
+       waiting && /sent "COMISOK/ { print $1 - t; waiting = 0 }' "$work/arrive$i.log"
+done | sort -n)"
+echo "  arrival to first answer (ms): $(echo $arrivals)" >&2
+read -r arrival_median arrival_worst <<<"$(echo "$arrivals" |
+  awk '{ t[NR] = $1 } END { printf "%.2f %.2f", t[int((NR + 1) / 2)] / 1000, t[NR] / 1000 }')"
+
 ports=()
 for i in 1 2 3 4 5 6 7 8; do
   start_sim "idle$i" --fault no-answer
@@ -89,5 +114,6 @@ echo "| Measure | Median | Worst | Target |"
 echo "|---|---|---|---|"
 echo "| per unit, channel, power and air rate changed | ${radio_median} s | ${radio_worst} s | <= 1.0 s |"
 echo "| per unit, serial settings changed too | ${serial_median} s | ${serial_worst} s | <= 1.5 s |"
+echo "| arrival to the first answered probe | ${arrival_median} s | ${arrival_worst} s | worst <= 1.0 s |"
 echo "| CPU while 8 ports wait, steady (after start-up) | ${idle_steady} % | | <= 1 % |"
 echo "| CPU while 8 ports wait, whole run with start-up | ${idle_whole} % | | <= 1 % |"

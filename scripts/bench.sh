@@ -7,7 +7,8 @@
 #     Twice: with --demo, and with COM1 on a pseudo-terminal served by dravlin-modem-sim.
 #     Start-up: median of BENCH_RUNS (default 11) each, and the ratio of the medians. Idle
 #     RSS: median of BENCH_RSS_RUNS (default 3) readings of VmRSS 3 s after the window
-#     showed, and the difference;
+#     showed, and the differences (all pages, and anonymous ones). Each run is closed as a
+#     user closes the window (WM_DELETE_WINDOW), so its port's lock file goes with it;
 #   - peak RSS (VmHWM) idle and after a full read;
 #   - CPU used over BENCH_IDLE_SECONDS (default 60) idle, as a share of one core, both in
 #     demo mode (the simulated modem runs as a thread of the program) and with the port on
@@ -15,8 +16,8 @@
 #   - the timeline of a full read against dravlin-modem-sim: each command's offset from the
 #     Alt+R press (from the simulator's log) against its 1.6/2.4/3.2/4.0 s tick, and the
 #     time until the "读取成功！" box is shown.
-# Targets: start-up ratio <= 1.15, idle RSS <= the bare window's + 3 MiB, idle CPU <= 0.3 %
-# of a core, every step within 50 ms of its tick. Not part of the test command.
+# Targets: start-up ratio <= 1.10, idle anonymous RSS <= the bare window's + 1.5 MiB, idle
+# CPU <= 0.3 % of a core, every step within 50 ms of its tick. Not part of the test command.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${RELEASE_BUILD_DIR:-$root/build-release}"
@@ -107,7 +108,45 @@ def cpu_seconds_between(before, after):
     # Threads that ended meanwhile (Qt's pooled painters expire after 30 s) count nothing.
     return sum(ns - before.get(tid, 0) for tid, ns in after.items()) / 1e9
 
-def stop(p):
+# WM_DELETE_WINDOW through a ClientMessage, as a window manager's close button sends it.
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                           ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+def close_window(window_id):
+    dpy = x11.XOpenDisplay(None)
+    event = XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = int(window_id)
+    event.xclient.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(dpy, int(window_id), 0, 0, ctypes.byref(event))
+    x11.XSync(dpy, 0)
+    x11.XCloseDisplay(dpy)
+
+def stop(p, window_id=None):
+    """Ends a program: a window program is closed as its user would close it, so that it
+    closes its port and Qt Serial Port removes the port's lock file. A killed run leaves
+    the lock behind, and the next start on the same device then spends its Open on Qt's
+    stale-lock recovery (a second synced write), which no technician's start does."""
+    if p.poll() is None and window_id is not None:
+        close_window(window_id)
+        try:
+            p.wait(5)
+        except subprocess.TimeoutExpired:
+            pass
     if p.poll() is None:
         p.send_signal(signal.SIGTERM)
         try:
@@ -150,8 +189,8 @@ def rss_parts(pid):
 
 def start_and_show(program, args, title):
     p, t0 = start_program(args, program)
-    _, shown = wait_window(title)
-    return p, (shown - t0) * 1000.0
+    window_id, shown = wait_window(title)
+    return p, window_id, (shown - t0) * 1000.0
 
 def compare(label, args):
     """Start-up and idle RSS of the program with args against the bare window, alternated."""
@@ -163,13 +202,13 @@ def compare(label, args):
         # machine's load falls on both.
         for name, program, program_args, title in (contenders if i % 2 == 0
                                                    else contenders[::-1]):
-            p, ms = start_and_show(program, program_args, title)
+            p, window_id, ms = start_and_show(program, program_args, title)
             if i < runs:
                 starts[name].append(ms)
             if i < rss_runs:
                 time.sleep(3)  # past start-up and the first tick of every start-up timer
                 rss[name].append(rss_parts(p.pid))
-            stop(p)
+            stop(p, window_id)
             time.sleep(0.3)
     print("%s:" % label)
     for name in ("dravlin", "bare"):
@@ -183,8 +222,10 @@ def compare(label, args):
     start_ratio = statistics.median(starts["dravlin"]) / statistics.median(starts["bare"])
     rss_difference = (statistics.median(r[0] for r in rss["dravlin"]) -
                       statistics.median(r[0] for r in rss["bare"]))
+    anon_difference = (statistics.median(r[1] for r in rss["dravlin"]) -
+                       statistics.median(r[1] for r in rss["bare"]))
     return (statistics.median(starts["dravlin"]), statistics.median(starts["bare"]),
-            start_ratio, rss_difference)
+            start_ratio, rss_difference, anon_difference)
 
 # 1. Side by side with the bare window: demo mode, then COM1 on an external simulator.
 demo_figures = compare("With --demo", ["--demo"])
@@ -195,9 +236,9 @@ stop(sim)
 
 # 2. Idle in demo mode: CPU, the simulated modem's thread included, and peak memory.
 p, _ = start_program(["--demo"])
-wait_window(MAIN_TITLE)
+demo_window, _ = wait_window(MAIN_TITLE)
 demo_cpu, demo_rss, demo_hwm = idle(p.pid)
-stop(p)
+stop(p, demo_window)
 
 # 3. The program alone on an external simulator: idle, then a full read.
 log = os.path.join(work, "sim.log")
@@ -239,12 +280,13 @@ print("  \"读取成功！\" box shown at %.3f s" % (box - press))
 
 print()
 print("Figures (release build, Xvfb):")
-for label, (median, bare_median, ratio, difference) in (
+for label, (median, bare_median, ratio, difference, anon) in (
         ("--demo", demo_figures), ("pseudo-terminal", pty_figures)):
     report("start-up ratio to the bare window, %s" % label,
-           "%.2f (%.0f/%.0f ms)" % (ratio, median, bare_median), "<= 1.15", ratio <= 1.15)
-    report("idle RSS over the bare window, %s" % label, "%+.1f MiB" % difference,
-           "<= +3 MiB", difference <= 3.0)
+           "%.2f (%.0f/%.0f ms)" % (ratio, median, bare_median), "<= 1.10", ratio <= 1.10)
+    report("idle RSS over the bare window, %s" % label, "%+.1f MiB" % difference, "-", True)
+    report("idle anonymous RSS over the bare window, %s" % label, "%+.1f MiB" % anon,
+           "<= +1.5 MiB", anon <= 1.5)
 report("idle RSS, demo mode (CPU run)", "%.1f MiB" % demo_rss, "-", True)
 report("peak RSS (VmHWM), demo mode", "%.1f MiB" % demo_hwm, "-", True)
 report("peak RSS after a full read", "%.1f MiB" % read_hwm, "-", True)

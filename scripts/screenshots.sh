@@ -2,10 +2,11 @@
 # Takes the README's screenshots under Xvfb with the Chinese font Debian ships
 # (fonts-wqy-zenhei): the main window, the port dialog, a read in progress and the radio
 # menu with its settings-file items against the demo modem, a scan in progress against a
-# simulated modem the scan reaches late, and the main window in English. Writes
-# docs/main-window.png, docs/port-dialog.png, docs/read-in-progress.png,
-# docs/settings-menu.png, docs/scan-in-progress.png and docs/main-window-en.png. Build
-# first (scripts/build.sh).
+# simulated modem the scan reaches late, the main window in English, the English window
+# after a write the modem refused in part, and the English window started with a settings
+# file loaded. Writes docs/main-window.png, docs/port-dialog.png, docs/read-in-progress.png,
+# docs/settings-menu.png, docs/scan-in-progress.png, docs/main-window-en.png,
+# docs/refused-write-en.png and docs/main-window-en-loaded.png. Build first (scripts/build.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$root/build}"
@@ -84,8 +85,31 @@ try:
     session.programs.append(app)
     app.start()
     app.key("alt+r")
-    app.answer("Read complete!", timeout=15)
+    app.answer("Read complete", timeout=15)
     shoot(app, app.main_caption, "main-window-en.png")
+    app.stop()
+
+    # The English window after a write whose transmit power the modem refused.
+    session.simulators[-1].stop()
+    session.simulator("--fault", "reject", "--fault-command", "GL:")
+    app = session.dravlin("--lang", "en", language="en")
+    app.key("alt+w")
+    app.wait_alert(timeout=15)
+    app.answer_all(quiet=0.5)
+    shoot(app, app.main_caption, "refused-write-en.png")
+    app.stop()
+
+    # The English window started with a settings file loaded.
+    loaded = os.path.join(session.workdir, "good.json")
+    with open(loaded, "w", encoding="utf-8") as f:
+        f.write('{"channel": 7, "power": "middle", "air_rate": "20K", "serial_speed": 19200, '
+                '"parity": "E"}')
+    app = harness.Dravlin(session.workdir, ["--demo", "--lang", "en", "--load", loaded],
+                          language="en")
+    session.programs.append(app)
+    app.start()
+    app.wait_panel(2, "Loaded good.json; press Write to write it to the radio")
+    shoot(app, app.main_caption, "main-window-en-loaded.png")
 finally:
     session.close()
 PY

@@ -62,6 +62,14 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/dravlin-cli" --help >"$work/help.txt
   fail "dravlin-cli --help"
 head -1 "$work/help.txt"
 bash "$root/tests/program_options_test.sh" "$version" "${programs[@]}"
+
+echo "== the technician's guides"
+# The help menu finds them from the program, in ../share/doc/dravlin.
+for guide in readme.txt readme-en.txt; do
+  [ -s "$usr/share/doc/dravlin/$guide" ] || fail "the package holds no share/doc/dravlin/$guide"
+  cmp -s "$usr/share/doc/dravlin/$guide" "$root/$guide" ||
+    fail "share/doc/dravlin/$guide is not the source tree's $guide"
+done
 bash "$root/tests/cli/completion_test.sh" "$usr/share/bash-completion/completions/dravlin-cli"
 
 echo "package stage passed in $((SECONDS - started)) s"

@@ -14,7 +14,7 @@ unset LANGUAGE LC_ALL LC_MESSAGES
 build="${BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh" \
   clang libclang-rt-14-dev llvm \
-  xvfb xauth xdotool imagemagick at-spi2-core python3-pyatspi dbus-x11 dbus \
+  xvfb xauth xdotool imagemagick at-spi2-core python3-pyatspi dbus-x11 dbus openbox x11-utils \
   lintian appstream desktop-file-utils dpkg-dev
 
 "$root/scripts/build.sh"

@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>串口设置(&amp;P)</source>
-        <translation>&amp;Port setup</translation>
+        <translation>&amp;Port settings</translation>
     </message>
     <message>
         <source>电台检测(&amp;C)</source>
@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>串口波特率</source>
-        <translation>Serial port</translation>
+        <translation>Serial speed</translation>
     </message>
     <message>
         <source>校验</source>
@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>信道与频率空中设置</source>
-        <translation>Channel over the air</translation>
+        <translation>Broadcast channel</translation>
     </message>
     <message>
         <source>启动</source>
@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>发射功率空中设置</source>
-        <translation>Power over the air</translation>
+        <translation>Broadcast power</translation>
     </message>
     <message>
         <source>读取(&amp;4)</source>
@@ -189,19 +189,19 @@
     </message>
     <message>
         <source>电台检测</source>
-        <translation>Detect radio</translation>
+        <translation>Detect</translation>
     </message>
     <message>
         <source>读写电台</source>
-        <translation>Read/write radio</translation>
+        <translation>Radio</translation>
     </message>
     <message>
         <source>读电台</source>
-        <translation>Read radio</translation>
+        <translation>Read</translation>
     </message>
     <message>
         <source>写电台</source>
-        <translation>Write radio</translation>
+        <translation>Write</translation>
     </message>
     <message>
         <source>帮助</source>
@@ -210,6 +210,11 @@
     <message>
         <source>退出</source>
         <translation>Exit</translation>
+    </message>
+    <message>
+        <source>readme.txt</source>
+        <comment>the file name of the guide</comment>
+        <translation>readme-en.txt</translation>
     </message>
     <message>
         <source>%1文件打开出错！</source>
@@ -221,11 +226,11 @@
     </message>
     <message>
         <source>请先进入读电台模式!</source>
-        <translation>Start a radio read first!</translation>
+        <translation>Start a read first!</translation>
     </message>
     <message>
         <source>请先进入写电台模式!</source>
-        <translation>Start a radio write first!</translation>
+        <translation>Start a write first!</translation>
     </message>
     <message>
         <source>请先进入发射或接收状态!</source>
@@ -245,7 +250,7 @@
     </message>
     <message>
         <source>开始检测电台......</source>
-        <translation>Detecting the radio......</translation>
+        <translation>Detecting the radio…</translation>
     </message>
     <message>
         <source>检测出错，可能是串口未打开或打开出错！</source>
@@ -257,111 +262,111 @@
     </message>
     <message>
         <source>成功检测到电台！</source>
-        <translation>Radio found!</translation>
+        <translation>Radio found</translation>
     </message>
     <message>
         <source>收到数据:%1</source>
-        <translation>Received:%1</translation>
+        <translation>Received: %1</translation>
     </message>
     <message>
         <source>读信道与频率成功!</source>
-        <translation>Channel and frequency read!</translation>
+        <translation>Channel and frequency read</translation>
     </message>
     <message>
         <source>读发射功率成功!</source>
-        <translation>Transmit power read!</translation>
+        <translation>Transmit power read</translation>
     </message>
     <message>
         <source>读空中波特率成功!</source>
-        <translation>Air data rate read!</translation>
+        <translation>Air data rate read</translation>
     </message>
     <message>
         <source>读串口波特率成功!</source>
-        <translation>Serial port settings read!</translation>
+        <translation>Serial speed and parity read</translation>
     </message>
     <message>
         <source>读取成功！</source>
-        <translation>Read complete!</translation>
+        <translation>Read complete</translation>
     </message>
     <message>
         <source>设置成功!</source>
-        <translation>Settings written!</translation>
+        <translation>Settings written</translation>
     </message>
     <message>
         <source>信道与频率本地设置成功!</source>
-        <translation>Channel and frequency set locally!</translation>
+        <translation>Channel and frequency set locally</translation>
     </message>
     <message>
         <source>空中设置功能开启成功!</source>
-        <translation>Over-the-air configuration switched on!</translation>
+        <translation>Over-the-air configuration switched on</translation>
     </message>
     <message>
         <source>空中设置功能关闭成功!</source>
-        <translation>Over-the-air configuration switched off!</translation>
+        <translation>Over-the-air configuration switched off</translation>
     </message>
     <message>
         <source>常发测试成功!</source>
-        <translation>Transmit test running!</translation>
+        <translation>Transmit test running</translation>
     </message>
     <message>
         <source>常收测试成功!</source>
-        <translation>Receive test running!</translation>
+        <translation>Receive test running</translation>
     </message>
     <message>
         <source>调高频点成功!</source>
-        <translation>Frequency raised!</translation>
+        <translation>Frequency raised</translation>
     </message>
     <message>
         <source>调低频点成功!</source>
-        <translation>Frequency lowered!</translation>
+        <translation>Frequency lowered</translation>
     </message>
     <message>
         <source>正在读取电台信道与频率......</source>
-        <translation>Reading the radio&apos;s channel and frequency......</translation>
+        <translation>Reading the radio&apos;s channel and frequency…</translation>
     </message>
     <message>
         <source>正在读取电台发射功率......</source>
-        <translation>Reading the radio&apos;s transmit power......</translation>
+        <translation>Reading the radio&apos;s transmit power…</translation>
     </message>
     <message>
         <source>正在读取电台空中波特率......</source>
-        <translation>Reading the radio&apos;s air data rate......</translation>
+        <translation>Reading the radio&apos;s air data rate…</translation>
     </message>
     <message>
         <source>正在读取电台串口波特率......</source>
-        <translation>Reading the radio&apos;s serial port settings......</translation>
+        <translation>Reading the radio&apos;s serial speed…</translation>
     </message>
     <message>
         <source>正在设置电台信道与频率......</source>
-        <translation>Setting the radio&apos;s channel and frequency......</translation>
+        <translation>Setting the radio&apos;s channel and frequency…</translation>
     </message>
     <message>
         <source>正在设置发射功率.....</source>
-        <translation>Setting the transmit power.....</translation>
+        <translation>Setting the transmit power…</translation>
     </message>
     <message>
         <source>正在设置电台空中波特率......</source>
-        <translation>Setting the radio&apos;s air data rate......</translation>
+        <translation>Setting the radio&apos;s air data rate…</translation>
     </message>
     <message>
         <source>正在设置电台串口波特率......</source>
-        <translation>Setting the radio&apos;s serial port settings......</translation>
+        <translation>Setting the radio&apos;s serial speed…</translation>
     </message>
     <message>
         <source>正在读取信道与频率......</source>
-        <translation>Reading channel and frequency......</translation>
+        <translation>Reading channel and frequency…</translation>
     </message>
     <message>
         <source>正在读取发射功率......</source>
-        <translation>Reading transmit power......</translation>
+        <translation>Reading transmit power…</translation>
     </message>
     <message>
         <source>正在读取空中波特率......</source>
-        <translation>Reading air data rate......</translation>
+        <translation>Reading air data rate…</translation>
     </message>
     <message>
         <source>正在读取串口波特率......</source>
-        <translation>Reading serial port settings......</translation>
+        <translation>Reading serial speed…</translation>
     </message>
     <message>
         <source>信道与频率读取失败!</source>
@@ -377,7 +382,7 @@
     </message>
     <message>
         <source>串口波特率读取失败!</source>
-        <translation>Reading serial port settings failed!</translation>
+        <translation>Reading serial speed failed!</translation>
     </message>
     <message>
         <source>读取失败!</source>
@@ -385,19 +390,19 @@
     </message>
     <message>
         <source>设置信道与频率......</source>
-        <translation>Setting channel and frequency......</translation>
+        <translation>Setting channel and frequency…</translation>
     </message>
     <message>
         <source>设置发射功率......</source>
-        <translation>Setting transmit power......</translation>
+        <translation>Setting transmit power…</translation>
     </message>
     <message>
         <source>设置空中波特率......</source>
-        <translation>Setting air data rate......</translation>
+        <translation>Setting air data rate…</translation>
     </message>
     <message>
         <source>设置串口波特率......</source>
-        <translation>Setting serial port settings......</translation>
+        <translation>Setting serial speed…</translation>
     </message>
     <message>
         <source>设置信道与频率失败!</source>
@@ -413,15 +418,15 @@
     </message>
     <message>
         <source>设置串口波特率失败!</source>
-        <translation>Setting serial port settings failed!</translation>
+        <translation>Setting serial speed failed!</translation>
     </message>
     <message>
         <source>设置失败!</source>
-        <translation>Setting failed!</translation>
+        <translation>Write failed!</translation>
     </message>
     <message>
         <source>开启空中设置功能......</source>
-        <translation>Switching over-the-air configuration on......</translation>
+        <translation>Switching over-the-air configuration on…</translation>
     </message>
     <message>
         <source>开启空中设置功能失败!</source>
@@ -429,7 +434,7 @@
     </message>
     <message>
         <source>关闭空中设置功能......</source>
-        <translation>Switching over-the-air configuration off......</translation>
+        <translation>Switching over-the-air configuration off…</translation>
     </message>
     <message>
         <source>关闭空中设置功能失败!</source>
@@ -437,11 +442,11 @@
     </message>
     <message>
         <source>信道与频率空中设置......</source>
-        <translation>Broadcasting the channel and frequency......</translation>
+        <translation>Broadcasting the channel…</translation>
     </message>
     <message>
         <source>发射功率空中设置......</source>
-        <translation>Broadcasting the transmit power......</translation>
+        <translation>Broadcasting the transmit power…</translation>
     </message>
     <message>
         <source>空中设置失败!</source>
@@ -449,7 +454,7 @@
     </message>
     <message>
         <source>信道与频率本地设置......</source>
-        <translation>Setting channel and frequency locally......</translation>
+        <translation>Setting channel and frequency locally…</translation>
     </message>
     <message>
         <source>信道与频率本地设置失败!</source>
@@ -457,11 +462,11 @@
     </message>
     <message>
         <source>发射功率空中设置停止</source>
-        <translation>Transmit power broadcast stopped</translation>
+        <translation>Power broadcast stopped</translation>
     </message>
     <message>
         <source>设置发射状态......</source>
-        <translation>Entering the transmit state......</translation>
+        <translation>Entering the transmit state…</translation>
     </message>
     <message>
         <source>设置发射状态失败!</source>
@@ -469,7 +474,7 @@
     </message>
     <message>
         <source>设置接收状态......</source>
-        <translation>Entering the receive state......</translation>
+        <translation>Entering the receive state…</translation>
     </message>
     <message>
         <source>设置接收状态失败!</source>
@@ -477,7 +482,7 @@
     </message>
     <message>
         <source>调高频点......</source>
-        <translation>Raising the frequency......</translation>
+        <translation>Raising the frequency…</translation>
     </message>
     <message>
         <source>调高频点失败!</source>
@@ -485,7 +490,7 @@
     </message>
     <message>
         <source>调低频点......</source>
-        <translation>Lowering the frequency......</translation>
+        <translation>Lowering the frequency…</translation>
     </message>
     <message>
         <source>调低频点失败!</source>
@@ -493,7 +498,7 @@
     </message>
     <message>
         <source>退出调试......</source>
-        <translation>Leaving the test......</translation>
+        <translation>Leaving the test…</translation>
     </message>
     <message>
         <source>退出调试失败!</source>
@@ -509,12 +514,17 @@
         <translation>Chan.</translation>
     </message>
     <message>
+        <source>波特率</source>
+        <comment>serial speed</comment>
+        <translation>Speed</translation>
+    </message>
+    <message>
         <source>保存参数...</source>
-        <translation>Save settings...</translation>
+        <translation>Save settings…</translation>
     </message>
     <message>
         <source>载入参数...</source>
-        <translation>Load settings...</translation>
+        <translation>Load settings…</translation>
     </message>
     <message>
         <source>保存参数</source>
@@ -527,10 +537,6 @@
     <message>
         <source>参数文件 (*.json)</source>
         <translation>Settings files (*.json)</translation>
-    </message>
-    <message>
-        <source>KD-MW806-信道%1.json</source>
-        <translation>KD-MW806-channel%1.json</translation>
     </message>
     <message>
         <source>没有可保存的参数!</source>
@@ -547,16 +553,8 @@
         <translation>Settings saved to %1</translation>
     </message>
     <message>
-        <source>已载入%1，按&quot;写电台&quot;写入电台</source>
-        <translation>Loaded %1; press &quot;Write&quot; to write them to the modem</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>, </translation>
-    </message>
-    <message>
-        <source>串口波特率与校验</source>
-        <translation>serial speed and parity</translation>
+        <source>已载入 %1，按&quot;写电台&quot;写入电台</source>
+        <translation>Loaded %1; press Write to write it to the radio</translation>
     </message>
     <message>
         <source>找不到参数文件: %1</source>
@@ -587,6 +585,14 @@
     <message>
         <source>参数文件中键&quot;%1&quot;须与&quot;%2&quot;同时给出!</source>
         <translation>The settings file must give &quot;%1&quot; together with &quot;%2&quot;!</translation>
+    </message>
+    <message>
+        <source>参数文件中键&quot;%1&quot;出现了两次!</source>
+        <translation>The key &quot;%1&quot; is given twice in the settings file!</translation>
+    </message>
+    <message>
+        <source>参数文件记录的是一次失败的读取(状态%1)，不是可写入的参数!</source>
+        <translation>The settings file records a failed read (status %1), not settings to write!</translation>
     </message>
     <message>
         <source>参数文件中没有任何参数!</source>
@@ -623,9 +629,12 @@
         <source>步骤 %1/%2</source>
         <translation>Step %1/%2</translation>
     </message>
-    <message>
-        <source>已发送 %1 次</source>
-        <translation>Sent %1 times</translation>
+    <message numerus="yes">
+        <source>已发送 %n 次</source>
+        <translation>
+            <numerusform>Sent %n time</numerusform>
+            <numerusform>Sent %n times</numerusform>
+        </translation>
     </message>
     <message>
         <source>进行中</source>
@@ -636,7 +645,7 @@
     <name>PortDialog</name>
     <message>
         <source>串口设置</source>
-        <translation>Port Settings</translation>
+        <translation>Port settings</translation>
     </message>
     <message>
         <source>端口的选项超过可选范围！</source>
@@ -644,7 +653,7 @@
     </message>
     <message>
         <source>波特率的选项超过可选范围！</source>
-        <translation>The speed choice is out of range!</translation>
+        <translation>The serial speed choice is out of range!</translation>
     </message>
     <message>
         <source>打开端口失败！</source>
@@ -664,7 +673,7 @@
     </message>
     <message>
         <source>设备未连接: %1</source>
-        <translation>Device not connected: %1</translation>
+        <translation>Not connected: %1</translation>
     </message>
     <message>
         <source>未连接: %1</source>
@@ -705,6 +714,10 @@
     <message>
         <source>打开失败：%1 已由本程序的另一个端口打开</source>
         <translation>Open failed: %1 is already open on another port of this program</translation>
+    </message>
+    <message>
+        <source>打开失败：%1 不是串口设备</source>
+        <translation>Open failed: %1 is not a serial device</translation>
     </message>
     <message>
         <source>打开失败：%1 拒绝打开，可能正被其他程序占用</source>
@@ -752,7 +765,7 @@
     </message>
     <message>
         <source>关闭</source>
-        <translation>Close</translation>
+        <translation>Close port</translation>
     </message>
     <message>
         <source>取消</source>

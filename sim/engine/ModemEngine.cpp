@@ -45,6 +45,10 @@ bool isParityLetter(char c) {
   return c == 'E' || c == 'O' || c == 'N';
 }
 
+bool isRead(const std::string& line) {
+  return line == "XD" || line == "GL" || line == "KZ" || line == "CK";
+}
+
 }  // namespace
 
 ModemEngine::ModemEngine(ModemSettings initial)
@@ -101,13 +105,24 @@ void ModemEngine::applySerialSwitch() {
   pendingSerial_.reset();
 }
 
-bool ModemEngine::faultApplies(const std::string& line) const {
-  if (faultCommands_.empty()) return true;
-  for (const std::string& entry : faultCommands_) {
+namespace {
+
+bool listed(const std::set<std::string>& commands, const std::string& line) {
+  for (const std::string& entry : commands) {
     if (line == entry) return true;
     if (!entry.empty() && entry.back() == ':' && startsWith(line, entry)) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool ModemEngine::faultApplies(const std::string& line) const {
+  return faultCommands_.empty() || faultNames(line);
+}
+
+bool ModemEngine::faultNames(const std::string& line) const {
+  return listed(faultCommands_, line);
 }
 
 void ModemEngine::broadcast(const std::string& line) {
@@ -212,6 +227,9 @@ Response ModemEngine::answer(const std::string& line) {
     } else {
       change();
     }
+  } else if (hasFault(Fault::RejectSettings) && faultNames(line) && isRead(line)) {
+    // Only a read chosen by name is refused, so a refusing modem can still be detected.
+    reply = kNot;
   }
 
   if (applies && hasFault(Fault::NoiseInReply)) reply.insert(reply.size() / 2, noise);
@@ -224,6 +242,8 @@ Response ModemEngine::answer(const std::string& line) {
   } else {
     response.parts.push_back(ReplyPart{0, reply});
   }
+  if (!strayLine.empty() && listed(strayAfter, line))
+    response.parts.push_back(ReplyPart{strayPauseMs, strayLine});
   return response;
 }
 

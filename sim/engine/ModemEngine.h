@@ -47,7 +47,8 @@ struct ModemSettings {
 enum class Fault {
   NoAnswer,          // commands in faultCommands() get no reply (all commands when empty)
   SlowAnswer,        // replies come after slowAnswerDelayMs instead of the normal delay
-  RejectSettings,    // "NOT\r\n" instead of "OK\r\n"
+  RejectSettings,    // "NOT\r\n" instead of "OK\r\n"; also instead of the reply to a read
+                     // that faultCommands() names
   NoiseBeforeReply,  // junk bytes precede each reply
   NoiseInReply,      // junk bytes inside each reply
   SplitReply,        // each reply is sent in two parts with a pause between
@@ -124,6 +125,13 @@ class ModemEngine {
       "\x55\xAA"
       "AIR DATA 0123456789\r\n";
 
+  // A stray line after the reply to each command in strayAfter (matched as the fault
+  // commands are), strayPauseMs after the reply's last byte: a second answer, or another
+  // talker on the line. Nothing when strayLine is empty.
+  std::set<std::string> strayAfter;
+  std::string strayLine;
+  int strayPauseMs = 3;
+
   // Hears bytes from the PC; returns the reactions to every line they complete, in order.
   std::vector<Response> receive(const std::string& bytes);
   // Forgets a partly received line (the device lost power or the line was broken).
@@ -139,6 +147,7 @@ class ModemEngine {
  private:
   Response answer(const std::string& line);
   bool faultApplies(const std::string& line) const;
+  bool faultNames(const std::string& line) const;
   void broadcast(const std::string& line);
 
   ModemSettings settings_;

@@ -58,7 +58,10 @@ bool SimulatedModemLink::devicePresent() const {
 void SimulatedModemLink::catchUp() const {
   const int64_t nowUs = std::max(doneUs_, nowMs_() * 1000);
   if (!devicePresent()) {
-    if (open_) broken_ = true;
+    if (open_ && !broken_) {
+      broken_ = true;
+      arrived_ = true;
+    }
     toModem_.clear();
     toPc_.clear();
     piece_.clear();
@@ -123,6 +126,7 @@ void SimulatedModemLink::deliverToModem(const WireByte& b) const {
 void SimulatedModemLink::deliverToPc(const WireByte& b) const {
   if (open_ && !broken_ && b.line == pcLine_ && input_.size() < kInputCapacity) {
     input_.push_back(b.byte);
+    arrived_ = true;
   }
 }
 
@@ -155,6 +159,8 @@ int SimulatedModemLink::open(int port) {
   open_ = true;
   broken_ = false;
   input_.clear();
+  onInput_ = nullptr;
+  if (watchTimer_) watchTimer_->setEnabled(false);
   return kSioOk;
 }
 
@@ -164,6 +170,8 @@ int SimulatedModemLink::close(int port) {
   open_ = false;
   broken_ = false;
   input_.clear();
+  onInput_ = nullptr;
+  if (watchTimer_) watchTimer_->setEnabled(false);
   return kSioOk;
 }
 
@@ -197,6 +205,7 @@ int SimulatedModemLink::write(int port, const char* buf, int len) {
     toModem_.push_back(WireByte{at, buf[i], pcLine_, endsLine || i == len - 1});
     pcTxFreeUs_ = at;
   }
+  rearmWatch();
   return len;
 }
 
@@ -207,6 +216,7 @@ int SimulatedModemLink::read(int port, char* buf, int len) {
   const int n = std::min<int>(len, static_cast<int>(input_.size()));
   std::copy_n(input_.begin(), n, buf);
   input_.erase(input_.begin(), input_.begin() + n);
+  if (input_.empty()) arrived_ = false;
   return n;
 }
 
@@ -230,12 +240,57 @@ void SimulatedModemLink::setDevicePresent(bool present) {
   catchUp();
   modem_.setFault(Fault::Unplugged, !present);
   catchUp();
+  rearmWatch();
 }
 
 void SimulatedModemLink::inject(const std::string& bytes) {
   catchUp();
   if (!devicePresent()) return;
   for (char c : bytes) deliverToPc(WireByte{doneUs_, c, modemLine()});
+  rearmWatch();
+}
+
+bool SimulatedModemLink::watchInput(int port, std::function<void()> onInput) {
+  catchUp();
+  if (!watchTimer_ || port != port_ || !open_) return false;
+  onInput_ = std::move(onInput);
+  rearmWatch();
+  return true;
+}
+
+void SimulatedModemLink::notifyThrough(TimerFactory& timers) {
+  watchTimer_ = timers.createTimer();
+  watchTimer_->setOnTick([this] { watchTick(); });
+}
+
+void SimulatedModemLink::rearmWatch() {
+  if (!watchTimer_) return;
+  if (!onInput_) return watchTimer_->setEnabled(false);
+  const int64_t nowUs = nowMs_() * 1000;
+  int64_t nextUs = arrived_ ? nowUs : kNever;
+  if (!toPc_.empty()) nextUs = std::min(nextUs, toPc_.front().atUs);
+  if (!toModem_.empty()) nextUs = std::min(nextUs, toModem_.front().atUs);
+  if (switchAtUs_) nextUs = std::min(nextUs, *switchAtUs_);
+  const int64_t periodUs = int64_t{modem_.burstPeriodMs} * 1000;
+  if (modem_.hasFault(Fault::UnsolicitedBurst) && periodUs > 0)
+    nextUs = std::min(nextUs, (burstCursorUs_ / periodUs + 1) * periodUs);
+  if (nextUs == kNever) return watchTimer_->setEnabled(false);
+  // A timer runs in whole milliseconds and at the earliest one after now.
+  const int64_t dueMs = std::max((nextUs + 999) / 1000, nowMs_() + 1);
+  watchTimer_->setEnabled(false);
+  watchTimer_->setInterval(static_cast<int>(dueMs - nowMs_()));
+  watchTimer_->setEnabled(true);
+}
+
+void SimulatedModemLink::watchTick() {
+  catchUp();
+  const bool notify = arrived_;
+  arrived_ = false;
+  rearmWatch();
+  if (notify && onInput_) {
+    const std::function<void()> onInput = onInput_;
+    onInput();
+  }
 }
 
 }  // namespace sim

@@ -39,15 +39,21 @@
 //   iqueue  kSioBadPort when not open, else the number of bytes arrived and not yet read.
 //   read    kSioBadPort when not open, kSioBadParam for a negative length, else the count
 //           moved (0 when none waits).
+//   watchInput  false until notifyThrough() gave the link timers, and for a port not open;
+//           else true, and onInput runs from a timer of that factory at the millisecond in
+//           which bytes reached the input queue or the device vanished (once for all that
+//           happened in it), until the port is closed or opened again.
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/ModemEngine.h"
+#include "platform/Timer.h"
 #include "serial/SerialLibrary.h"
 
 namespace sim {
@@ -76,6 +82,11 @@ class SimulatedModemLink : public SerialBackend {
   int write(int port, const char* buf, int len) override;
   int read(int port, char* buf, int len) override;
   int iqueue(int port) override;
+  bool watchInput(int port, std::function<void()> onInput) override;
+
+  // Lets watchInput() notify, through timers from timers (the clock nowMs reads), which
+  // must outlive the link.
+  void notifyThrough(TimerFactory& timers);
 
   const std::vector<Received>& received() const;
   // Forgets what was received so far (after bringing the link up to now).
@@ -107,6 +118,9 @@ class SimulatedModemLink : public SerialBackend {
   LineConfig modemLineAt(int64_t us) const;
   bool devicePresent() const;
   int checkPort(int port) const;
+  // Sets the watch timer to the next moment anything on the wire happens.
+  void rearmWatch();
+  void watchTick();
 
   std::function<int64_t()> nowMs_;
   ModemEngine& modem_;
@@ -128,6 +142,10 @@ class SimulatedModemLink : public SerialBackend {
   mutable std::string piece_;
   mutable bool pieceHeard_ = true;
   mutable std::vector<Received> received_;
+  mutable bool arrived_ = false;  // input or a failure since the last notification
+
+  std::unique_ptr<Timer> watchTimer_;
+  std::function<void()> onInput_;
 };
 
 }  // namespace sim

@@ -55,7 +55,8 @@ Production line:
 
 Serving:
   --link PATH          also make a symlink PATH to the slave (removed at exit)
-  --answer-delay MS    milliseconds between a command and its reply (default 20)
+  --answer-delay MS    milliseconds between a command and its reply (default 20);
+                       MIN-MAX: drawn anew for each reply between the two
   --wire-time          each reply leaves only after its bytes' time on the wire at the
                        modem's line settings (10 bits a byte, 11 with parity), as on a
                        real line; without it a reply leaves whole after the delay
@@ -67,7 +68,9 @@ Serving:
 Faults (--fault is repeatable):
   --fault no-answer        the chosen commands get no answer and change nothing
   --fault slow-answer[=MS] replies come after MS (default 1200) instead of the delay
-  --fault reject           "NOT\r\n" instead of "OK\r\n"; the setting is not made
+  --fault reject           "NOT\r\n" instead of "OK\r\n"; the setting is not made. A read
+                           named by --fault-command ("XD", "GL", "KZ", "CK") is
+                           answered "NOT\r\n" too
   --fault noise-before     junk bytes (00 FF 7E) before each reply
   --fault noise-in         the same junk bytes in the middle of each reply
   --fault split[=MS]       each reply in two halves with a pause of MS (default 300)
@@ -80,6 +83,14 @@ Faults (--fault is repeatable):
                            CMD is a line without CR LF: "XD" is the channel read; a CMD
                            ending in ':' matches every line it begins, "XD:" any channel
                            setting, "CKSULV:" any serial setting.
+
+Stray lines:
+  --stray LINE         after the reply to each command given by --stray-after, the modem
+                       also sends LINE (CR LF added) --stray-pause MS (default 3) after
+                       the reply's last byte: a repeated answer, or another talker
+  --stray-after CMD    a command whose reply LINE follows (repeatable; matched as
+                       --fault-command is)
+  --stray-pause MS     the silence between the reply and LINE
 
 Other:
   --help               this text
@@ -114,9 +125,9 @@ Line settings on a pseudo-terminal:
 
 // The options that take a value; --help, --version and --wire-time take none.
 const std::set<std::string> kValueOptions = {
-    "--channel", "--power",         "--air-rate", "--baud",    "--parity",
-    "--oas",     "--remote",        "--link",     "--log",     "--answer-delay",
-    "--fault",   "--fault-command", "--units",    "--present", "--absent"};
+    "--channel", "--power",   "--air-rate", "--baud",         "--parity",      "--oas",
+    "--remote",  "--link",    "--log",      "--answer-delay", "--fault",       "--fault-command",
+    "--units",   "--present", "--absent",   "--stray",        "--stray-after", "--stray-pause"};
 
 bool parseInt(const std::string& text, int* value) {
   if (text.empty()) return false;
@@ -167,6 +178,9 @@ int main(int argc, char** argv) {
   sim::PtyServerOptions options;
   std::string logPath;
   std::set<std::string> faultCommands;
+  std::set<std::string> strayAfter;
+  std::string strayLine;
+  int strayPauseMs = 3;
   std::vector<sim::Remote> remotes;
   std::set<sim::Fault> faults;
   int slowMs = -1, splitMs = -1, burstMs = -1;
@@ -220,8 +234,15 @@ int main(int argc, char** argv) {
       if (!parseRemote(value, &remote)) return usageError("bad remote " + value);
       remotes.push_back(remote);
     } else if (arg == "--answer-delay") {
-      if (!parseInt(value, &n)) return usageError("bad answer delay " + value);
+      // MS, or MIN-MAX for a delay drawn anew for each reply.
+      const std::size_t dash = value.find('-', 1);
+      int most = 0;
+      if (!parseInt(value.substr(0, dash), &n) ||
+          (dash != std::string::npos && (!parseInt(value.substr(dash + 1), &most) || most < n))) {
+        return usageError("bad answer delay " + value);
+      }
       options.answerDelayMs = n;
+      options.answerDelayMaxMs = dash == std::string::npos ? 0 : most;
     } else if (arg == "--log") {
       logPath = value;
     } else if (arg == "--units") {
@@ -233,6 +254,12 @@ int main(int argc, char** argv) {
       if (!parseInt(value, &absentMs)) return usageError("bad --absent " + value);
     } else if (arg == "--fault-command") {
       faultCommands.insert(value);
+    } else if (arg == "--stray") {
+      strayLine = value + "\r\n";
+    } else if (arg == "--stray-after") {
+      strayAfter.insert(value);
+    } else if (arg == "--stray-pause") {
+      if (!parseInt(value, &strayPauseMs)) return usageError("bad --stray-pause " + value);
     } else if (arg == "--fault") {
       bool bad = false;
       if (value == "no-answer") {
@@ -263,6 +290,9 @@ int main(int argc, char** argv) {
   sim::ModemEngine modem(settings);
   for (sim::Fault fault : faults) modem.setFault(fault, true);
   modem.setFaultCommands(faultCommands);
+  modem.strayAfter = strayAfter;
+  modem.strayLine = strayLine;
+  modem.strayPauseMs = strayPauseMs;
   if (!remotes.empty()) modem.remotes() = remotes;
   if (slowMs >= 0) modem.slowAnswerDelayMs = slowMs;
   if (splitMs >= 0) modem.splitPauseMs = splitMs;

@@ -242,7 +242,12 @@ void PtyModemServer::handleInput(const char* data, std::size_t n, int64_t nowMs)
     logRemoteChanges(nowMs, before);
     for (const Response& response : responses) {
       if (response.parts.empty()) continue;
-      schedule(nowMs + response.answerDelayMs.value_or(options_.answerDelayMs), response.parts,
+      int delayMs = options_.answerDelayMs;
+      if (options_.answerDelayMaxMs > delayMs) {
+        delayMs =
+            std::uniform_int_distribution<int>(delayMs, options_.answerDelayMaxMs)(answerDelays_);
+      }
+      schedule(nowMs + response.answerDelayMs.value_or(delayMs), response.parts,
                response.switchesSerial);
     }
   }

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <deque>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ namespace sim {
 struct PtyServerOptions {
   std::string linkPath;  // symlink to the slave, removed on stop; empty for none
   int answerDelayMs = 20;
+  // Above answerDelayMs: each reply's delay is drawn anew between the two (a modem whose
+  // answers straddle a wait), from a fixed seed so a run can be repeated.
+  int answerDelayMaxMs = 0;
   int unplugAfterMs = -1;  // the device vanishes this long after start(); < 0 never
   int idleWaitMs = 50;     // longest wait with nothing due and the slave held open
   // Each reply leaves only once its bytes have had their time on the wire at the modem's
@@ -124,6 +128,7 @@ class PtyModemServer {
   std::atomic<std::size_t> linesReceived_{0};
   std::atomic<std::size_t> repliesDropped_{0};
   std::atomic<bool> unplugged_{false};
+  std::minstd_rand answerDelays_{1};
 };
 
 // Microseconds that bytes take on the wire at a speed: 10 bits a byte, 11 with parity.

@@ -41,6 +41,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   const WindowOptions& options = *parsed.options;
+  // Help and the version are answered whatever else the line holds.
+  if (options.help) {
+    QTextStream(stdout) << kWindowUsage;
+    return 0;
+  }
+  if (options.version) {
+    QTextStream(stdout) << "dravlin " << DRAVLIN_VERSION << "\n";
+    return 0;
+  }
   std::optional<Language> language = languageForSystem(QLocale::system().uiLanguages());
   if (!options.language.isEmpty()) {
     language = languageNamed(options.language);
@@ -49,14 +58,6 @@ int main(int argc, char** argv) {
                           << "\nTry dravlin --help.\n";
       return 1;
     }
-  }
-  if (options.help) {
-    QTextStream(stdout) << kWindowUsage;
-    return 0;
-  }
-  if (options.version) {
-    QTextStream(stdout) << "dravlin " << DRAVLIN_VERSION << "\n";
-    return 0;
   }
 
   QApplication app(argc, argv);

@@ -36,8 +36,10 @@ namespace {
 
 // Arguments the Qt application object takes for itself, with one dash or two.
 const QSet<QString> kQtValueArguments = {
-    "platform",        "platformpluginpath", "platformtheme", "plugin", "display",    "geometry",
-    "qwindowgeometry", "qwindowtitle",       "qwindowicon",   "style",  "stylesheet", "session"};
+    "platform", "platformpluginpath", "platformtheme", "plugin", "display", "geometry",
+    "qwindowgeometry", "qwindowtitle", "qwindowicon", "style", "stylesheet", "session",
+    // X11's names for the application and its first window's title.
+    "name", "title"};
 const QSet<QString> kQtFlagArguments = {"reverse", "nograb", "dograb", "sync", "widgetcount"};
 
 }  // namespace

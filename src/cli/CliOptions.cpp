@@ -48,9 +48,10 @@ Commands:
                          last), reads them back (--no-verify skips), prints one line
                          per unit and waits until the unit is taken away; a unit that
                          holds FILE's settings already is "already set". --log appends
-                         one CSV row per unit, synced to disk. Runs until N units have
-                         started (--count) or Ctrl-C / SIGTERM (a unit being written is
-                         finished first; a second Ctrl-C stops at once, status 130).
+                         one CSV row per unit, synced to disk before its line is
+                         printed. Runs until N units have started (--count) or Ctrl-C /
+                         SIGTERM / SIGHUP (a unit being written is finished first; a
+                         second Ctrl-C stops at once, status 130).
 
 Options:
   --port DEVICE|COMn     a device path, or COMn as the window numbers the devices (see
@@ -70,7 +71,8 @@ Exit status: 0 done; 1 bad usage or value (nothing sent); 2 a port cannot be ope
 3 no modem answered; 4 the modem refused a setting ("NOT"); 5 the read-back differs
 from what was written; 6 the modem stopped answering during the operation. With several
 ports: 0 when all succeeded, else the largest status among them. provision: 0 when
-every unit succeeded or was already set, else the largest status among the units.
+every unit succeeded or was already set, else the largest status among the units; 7
+when the log could not be written.
 )";
 
 namespace {
@@ -138,7 +140,8 @@ std::string resolvePortName(const std::string& name, const std::map<int, std::st
                             std::string* error) {
   const std::string head = upper(name.substr(0, 3));
   int number = 0;
-  if (head != "COM" || !parseNumber(name.substr(3), 1, 99, &number)) return name;
+  if (head != "COM" || !parseNumber(name.substr(3), 1, 99, &number))
+    return name.find('/') == std::string::npos ? "/dev/" + name : name;
   const auto it = coms.find(number);
   if (it != coms.end()) return it->second;
   if (coms.empty()) {

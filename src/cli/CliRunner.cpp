@@ -10,7 +10,7 @@ namespace cli {
 
 CliRunner::CliRunner(TimerFactory& timers, Invocation invocation, WriteFields fields,
                      std::vector<PortTarget> targets)
-    : invocation_(std::move(invocation)), targets_(std::move(targets)) {
+    : invocation_(std::move(invocation)), fields_(fields), targets_(std::move(targets)) {
   for (const PortTarget& target : targets_) {
     if (target.sioPort == 0) {
       sessions_.push_back(nullptr);
@@ -57,6 +57,7 @@ std::vector<PortResult> CliRunner::results() const {
       unresolved.port = targets_[i].name;
       unresolved.status = kPortUnavailable;
       unresolved.message = targets_[i].unresolved;
+      if (invocation_.command == Command::Write) unresolved.settings = plannedSettings(fields_);
       out.push_back(unresolved);
     }
   }

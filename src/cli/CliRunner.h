@@ -2,7 +2,8 @@
 
 // Runs one command on every port at once, in one event loop, and gathers the results.
 //   PortTarget           a port as named, with its sio number (0 when it could not be
-//                        resolved, with the reason: status 2 without any sending)
+//                        resolved, with the reason: status 2 without any sending, a
+//                        write's settings all not sent)
 //   CliRunner            a ModemSession per resolved port; finished() once all are done
 //   combinedStatus()     0 when every port succeeded, else the largest status among them
 //   resultText/Json()    one port's result as a line for stdout (text or JSON object)
@@ -42,6 +43,7 @@ class CliRunner {
   void sessionFinished();
 
   Invocation invocation_;
+  WriteFields fields_;
   std::vector<PortTarget> targets_;
   std::vector<std::unique_ptr<ModemSession>> sessions_;  // null for an unresolved target
   bool reported_ = false;

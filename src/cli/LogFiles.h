@@ -3,7 +3,8 @@
 // The file services the provision log needs, one implementation per system, chosen by the
 // build (posix/LogFilesPosix.cpp, windows/LogFilesWindows.cpp), and a double for tests.
 //   LogFile     one open file: its length, a range read back, writes at its end, a cut to a
-//               length, a sync to the disk (fsync / FlushFileBuffers), and its identity
+//               length, a sync to the disk (fsync / FlushFileBuffers), its identity, and
+//               whether it was deleted
 //   LogFiles    opening a path (created when missing, never inherited by a child process),
 //               the identity of what a path names now, and a new file written whole
 // Errors are values: false (or nothing) and the system's reason in *error.
@@ -37,6 +38,9 @@ class LogFile {
   virtual bool truncate(int64_t length, std::string* error) = 0;
   virtual bool sync(std::string* error) = 0;
   virtual std::optional<FileIdentity> identity(std::string* error) = 0;
+  // Whether the file has no name any more (removed, or another file moved over it); on
+  // Windows a removed file keeps its name until its last handle is closed.
+  virtual bool deleted() = 0;
 };
 
 class LogFiles {

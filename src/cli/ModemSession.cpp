@@ -117,6 +117,27 @@ bool answered(const std::string& name, const ReadValues& values) {
 
 }  // namespace
 
+std::vector<std::string> writeOrder(const WriteFields& fields) {
+  std::vector<std::string> order;
+  if (fields.channel) order.push_back("channel");
+  if (fields.powerItem) order.push_back("power");
+  if (fields.airRate) order.push_back("air rate");
+  if (fields.serial) order.push_back("serial");
+  return order;
+}
+
+SettingStates plannedSettings(const WriteFields& fields) {
+  SettingStates planned;
+  for (const auto& name : writeOrder(fields)) {
+    std::string value = name == "channel"    ? std::to_string(*fields.channel)
+                        : name == "power"    ? powerName(*fields.powerItem)
+                        : name == "air rate" ? *fields.airRate
+                                             : lineText(*fields.serial);
+    planned.add(name == "air rate" ? "air_rate" : name, name + " " + value);
+  }
+  return planned;
+}
+
 int wireTimeMs(int bytes, const LineSpec& line) {
   const int bits = line.parity == 'N' ? 10 : 11;
   return (bytes * bits * 1000 + line.speed - 1) / line.speed;
@@ -132,17 +153,26 @@ ModemSession::ModemSession(TimerFactory& timers, int sioPort, std::string portNa
       pollTimer_(timers.createTimer()),
       deadlineTimer_(timers.createTimer()),
       paceTimer_(timers.createTimer()),
-      drainTimer_(timers.createTimer()) {
+      drainTimer_(timers.createTimer()),
+      settleTimer_(timers.createTimer()) {
   result_.port = std::move(portName);
   pollTimer_->setInterval(kPollMs);
   pollTimer_->setOnTick([this] { poll(); });
   deadlineTimer_->setOnTick([this] { deadlinePassed(); });
   paceTimer_->setInterval(kBroadcastPeriodMs);
   paceTimer_->setOnTick([this] { broadcastTick(); });
+  settleTimer_->setOnTick([this] { lineSettled(); });
   if (invocation_.command == Command::Write) planWrite();
 }
 
 void ModemSession::finishAfterSending(const std::string& command, int status, std::string message) {
+  if (settleTimer_->enabled()) {
+    settled_ = [this, command, status, message = std::move(message)]() mutable {
+      finishAfterSending(command, status, std::move(message));
+    };
+    return;
+  }
+  discardInput();
   if (!send(command)) return;
   drainTimer_->setInterval(wireTimeMs(static_cast<int>(command.size()), line_) + 1);
   drainTimer_->setOnTick([this, status, message = std::move(message)] {
@@ -167,6 +197,8 @@ void ModemSession::finish(int status, std::string message) {
   deadlineTimer_->setEnabled(false);
   paceTimer_->setEnabled(false);
   drainTimer_->setEnabled(false);
+  settleTimer_->setEnabled(false);
+  settled_ = nullptr;
   handler_ = nullptr;
   if (portOpen_) sio_close(port_);
   portOpen_ = false;
@@ -193,25 +225,25 @@ void ModemSession::start() {
     return;
   }
   portOpen_ = true;
+  // Replies are taken as the port reports them; a backend that cannot report is polled.
+  watched_ = sio_watch_input(port_, [this] { poll(); });
   if (invocation_.command == Command::Test && invocation_.test == TestKind::Exit &&
       invocation_.line) {
     // A modem in a test state may not answer probes; the reset goes out at the line given.
     const LineSpec line = *invocation_.line;
     if (!applyLine(line)) return lost();
-    discardInput();
     setProgress("probing " + lineText(line));
-    if (!send(protocol::kProbeCommand)) return;
-    exchange(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
-             [this, line](std::optional<Reply> reply) {
-               if (reply) {
-                 modemFound_ = true;
-                 result_.foundAt = line;
-               }
-               finishAfterSending(protocol::kResetCommand, kDone,
-                                  reply ? "reset sent at " + lineText(line)
-                                        : "reset sent at " + lineText(line) +
-                                              " (the modem did not answer the probe)");
-             });
+    ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+        [this, line](std::optional<Reply> reply) {
+          if (reply) {
+            modemFound_ = true;
+            result_.foundAt = line;
+          }
+          finishAfterSending(
+              protocol::kResetCommand, kDone,
+              reply ? "reset sent at " + lineText(line)
+                    : "reset sent at " + lineText(line) + " (the modem did not answer the probe)");
+        });
     return;
   }
   findModem([this] { runCommand(); });
@@ -237,20 +269,50 @@ bool ModemSession::send(const std::string& command) {
   return false;
 }
 
-// Sends nothing itself: the caller has sent the command; this waits for its reply.
-void ModemSession::exchange(const std::string& command, std::vector<ReplyKind> awaited,
-                            int replyBytes, ReplyHandler then) {
+void ModemSession::ask(const std::string& command, std::vector<ReplyKind> awaited, int replyBytes,
+                       ReplyHandler then, std::function<void()> sent) {
+  if (settleTimer_->enabled()) {
+    settled_ = [this, command, awaited = std::move(awaited), replyBytes, then = std::move(then),
+                sent = std::move(sent)]() mutable {
+      ask(command, std::move(awaited), replyBytes, std::move(then), std::move(sent));
+    };
+    return;
+  }
+  discardInput();
+  if (!send(command)) return;
+  if (sent) sent();
+  awaitReply(command, std::move(awaited), replyBytes, std::move(then));
+}
+
+int ModemSession::settleMs() const {
+  return std::max(kMinSettleMs, wireTimeMs(kSettleCharacters, line_));
+}
+
+void ModemSession::lineSettled() {
+  settleTimer_->setEnabled(false);
+  if (finished_) return;
+  discardInput();
+  if (auto next = std::move(settled_)) {
+    settled_ = nullptr;
+    next();
+  }
+}
+
+// Sends nothing itself: ask() has sent the command; this waits for its reply.
+void ModemSession::awaitReply(const std::string& command, std::vector<ReplyKind> awaited,
+                              int replyBytes, ReplyHandler then) {
   awaited_ = std::move(awaited);
   handler_ = std::move(then);
   const int bytes = static_cast<int>(command.size()) + replyBytes;
   deadlineTimer_->setEnabled(false);
   deadlineTimer_->setInterval(wireTimeMs(bytes, line_) + invocation_.timeoutMs);
   deadlineTimer_->setEnabled(true);
-  pollTimer_->setEnabled(true);
+  if (!watched_) pollTimer_->setEnabled(true);
 }
 
 void ModemSession::poll() {
-  if (finished_) return;
+  // What arrives while the line settles after an answer is discarded when it has settled.
+  if (finished_ || settleTimer_->enabled()) return;
   const int waiting = sio_iqueue(port_);
   if (waiting < 0) return lost();
   if (waiting > 0) {
@@ -281,6 +343,10 @@ void ModemSession::poll() {
     handler_ = nullptr;
     pollTimer_->setEnabled(false);
     deadlineTimer_->setEnabled(false);
+    // Whatever follows an answer closely (a repeated answer, a neighbour's line) is no
+    // answer to the next command: that is sent once the line has been quiet for a moment.
+    settleTimer_->setInterval(settleMs());
+    settleTimer_->setEnabled(true);
     handler(reply);
     return;
   }
@@ -311,26 +377,23 @@ void ModemSession::probe(std::vector<LineSpec> order, std::size_t next, std::fun
   if (next >= order.size()) return none();
   const LineSpec line = order[next];
   if (!applyLine(line)) return lost();
-  discardInput();
   setProgress("probing " + lineText(line) + " (" + std::to_string(next + 1) + "/" +
               std::to_string(order.size()) + ")");
-  if (!send(protocol::kProbeCommand)) return;
-  exchange(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
-           [this, order = std::move(order), next, found = std::move(found),
-            none = std::move(none)](std::optional<Reply> reply) mutable {
-             if (!reply)
-               return probe(std::move(order), next + 1, std::move(found), std::move(none));
-             if (next == 0) {
-               modemFound_ = true;
-               result_.foundAt = order[next];
-               return found();
-             }
-             std::vector<LineSpec> candidates = {order[next], order[next - 1]};
-             auto resume = [this, order, next, found, none]() mutable {
-               probe(std::move(order), next + 1, std::move(found), std::move(none));
-             };
-             confirm(std::move(candidates), 0, found, std::move(resume));
-           });
+  ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+      [this, order = std::move(order), next, found = std::move(found),
+       none = std::move(none)](std::optional<Reply> reply) mutable {
+        if (!reply) return probe(std::move(order), next + 1, std::move(found), std::move(none));
+        if (next == 0) {
+          modemFound_ = true;
+          result_.foundAt = order[next];
+          return found();
+        }
+        std::vector<LineSpec> candidates = {order[next], order[next - 1]};
+        auto resume = [this, order, next, found, none]() mutable {
+          probe(std::move(order), next + 1, std::move(found), std::move(none));
+        };
+        confirm(std::move(candidates), 0, found, std::move(resume));
+      });
 }
 
 void ModemSession::confirm(std::vector<LineSpec> candidates, std::size_t next,
@@ -338,20 +401,17 @@ void ModemSession::confirm(std::vector<LineSpec> candidates, std::size_t next,
   if (next >= candidates.size()) return otherwise();
   const LineSpec line = candidates[next];
   if (!applyLine(line)) return lost();
-  discardInput();
   setProgress("confirming " + lineText(line));
-  if (!send(protocol::kProbeCommand)) return;
-  exchange(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
-           [this, candidates = std::move(candidates), next, found = std::move(found),
-            otherwise = std::move(otherwise)](std::optional<Reply> reply) mutable {
-             if (!reply) {
-               return confirm(std::move(candidates), next + 1, std::move(found),
-                              std::move(otherwise));
-             }
-             modemFound_ = true;
-             result_.foundAt = candidates[next];
-             found();
-           });
+  ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+      [this, candidates = std::move(candidates), next, found = std::move(found),
+       otherwise = std::move(otherwise)](std::optional<Reply> reply) mutable {
+        if (!reply) {
+          return confirm(std::move(candidates), next + 1, std::move(found), std::move(otherwise));
+        }
+        modemFound_ = true;
+        result_.foundAt = candidates[next];
+        found();
+      });
 }
 
 void ModemSession::runCommand() {
@@ -390,13 +450,12 @@ void ModemSession::readFields(std::vector<std::string> names, std::size_t next, 
   setProgress(std::string("reading ") + step.name);
   if (std::find(lateKinds_.begin(), lateKinds_.end(), step.kind) == lateKinds_.end())
     lateKinds_.push_back(step.kind);
-  if (!send(*step.command)) return;
-  exchange(*step.command, {step.kind}, step.replyBytes,
-           [this, names = std::move(names), next, into,
-            done = std::move(done)](std::optional<Reply> reply) mutable {
-             if (reply) fill(*valueOf(*reply), into, false);
-             readFields(std::move(names), next + 1, into, std::move(done));
-           });
+  ask(*step.command, {step.kind}, step.replyBytes,
+      [this, names = std::move(names), next, into,
+       done = std::move(done)](std::optional<Reply> reply) mutable {
+        if (reply) fill(*valueOf(*reply), into, false);
+        readFields(std::move(names), next + 1, into, std::move(done));
+      });
 }
 
 void ModemSession::runRead() {
@@ -416,18 +475,8 @@ void ModemSession::runRead() {
 }
 
 void ModemSession::planWrite() {
-  writeOrder_.clear();
-  if (fields_.channel) writeOrder_.push_back("channel");
-  if (fields_.powerItem) writeOrder_.push_back("power");
-  if (fields_.airRate) writeOrder_.push_back("air rate");
-  if (fields_.serial) writeOrder_.push_back("serial");
-  for (const auto& name : writeOrder_) {
-    std::string value = name == "channel"    ? std::to_string(*fields_.channel)
-                        : name == "power"    ? powerName(*fields_.powerItem)
-                        : name == "air rate" ? *fields_.airRate
-                                             : lineText(*fields_.serial);
-    result_.settings.add(name == "air rate" ? "air_rate" : name, name + " " + value);
-  }
+  writeOrder_ = writeOrder(fields_);
+  result_.settings = plannedSettings(fields_);
 }
 
 void ModemSession::runWrite() {
@@ -464,24 +513,23 @@ void ModemSession::writeStep(std::size_t next) {
   };
   if (!command) return stopped(kBadUsage, "no command for " + name + " " + value);
   setProgress("writing " + name);
-  discardInput();
-  if (!send(*command)) return;
-  result_.settings.set(next, SettingState::Unacknowledged);
-  exchange(*command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
-           [this, next, name, value, stopped, command](std::optional<Reply> reply) {
-             if (!reply) return stopped(kStoppedAnswering, "no answer to the " + name + " setting");
-             if (reply->kind == ReplyKind::Not) {
-               return stopped(kRefused, "the modem refused " + name + " " + value + " (\"NOT\")");
-             }
-             result_.settings.set(next, SettingState::Acknowledged);
-             if (name == "serial") {
-               // The modem switches once its acknowledgement is out; follow it there.
-               if (!applyLine(*fields_.serial)) return lost();
-               result_.foundAt.reset();
-               return confirmNewSerial(kNewSerialAttempts);
-             }
-             writeStep(next + 1);
-           });
+  ask(
+      *command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
+      [this, next, name, value, stopped](std::optional<Reply> reply) {
+        if (!reply) return stopped(kStoppedAnswering, "no answer to the " + name + " setting");
+        if (reply->kind == ReplyKind::Not) {
+          return stopped(kRefused, "the modem refused " + name + " " + value + " (\"NOT\")");
+        }
+        result_.settings.set(next, SettingState::Acknowledged);
+        if (name == "serial") {
+          // The modem switches once its acknowledgement is out; follow it there.
+          if (!applyLine(*fields_.serial)) return lost();
+          result_.foundAt.reset();
+          return confirmNewSerial(kNewSerialAttempts);
+        }
+        writeStep(next + 1);
+      },
+      [this, next] { result_.settings.set(next, SettingState::Unacknowledged); });
 }
 
 void ModemSession::confirmNewSerial(int attemptsLeft) {
@@ -491,15 +539,13 @@ void ModemSession::confirmNewSerial(int attemptsLeft) {
                       " but does not answer there; written: " +
                       joined(result_.settings.labels(SettingState::Acknowledged)));
   }
-  discardInput();
   setProgress("finding the modem at " + lineText(line_));
-  if (!send(protocol::kProbeCommand)) return;
-  exchange(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
-           [this, attemptsLeft](std::optional<Reply> reply) {
-             if (!reply) return confirmNewSerial(attemptsLeft - 1);
-             result_.foundAt = line_;
-             writeStep(writeOrder_.size());
-           });
+  ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+      [this, attemptsLeft](std::optional<Reply> reply) {
+        if (!reply) return confirmNewSerial(attemptsLeft - 1);
+        result_.foundAt = line_;
+        writeStep(writeOrder_.size());
+      });
 }
 
 void ModemSession::verify() {
@@ -543,18 +589,16 @@ void ModemSession::verify() {
 void ModemSession::runSetting(const std::string& command, const std::string& what,
                               std::string success, std::function<void()> then) {
   setProgress(what);
-  discardInput();
-  if (!send(command)) return;
-  exchange(command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
-           [this, what, success = std::move(success),
-            then = std::move(then)](std::optional<Reply> reply) {
-             if (!reply) return finish(kStoppedAnswering, "no answer when " + what);
-             if (reply->kind == ReplyKind::Not) {
-               return finish(kRefused, "the modem refused (\"NOT\") when " + what);
-             }
-             if (then) return then();
-             finish(kDone, success);
-           });
+  ask(command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
+      [this, what, success = std::move(success),
+       then = std::move(then)](std::optional<Reply> reply) {
+        if (!reply) return finish(kStoppedAnswering, "no answer when " + what);
+        if (reply->kind == ReplyKind::Not) {
+          return finish(kRefused, "the modem refused (\"NOT\") when " + what);
+        }
+        if (then) return then();
+        finish(kDone, success);
+      });
 }
 
 void ModemSession::runBroadcast() {
@@ -575,11 +619,9 @@ void ModemSession::broadcastTick() {
     // As the window does when a channel broadcast stops: one probe at the line in use,
     // then the local channel whether or not the probe was answered, since the remote
     // modems have already changed channel.
-    discardInput();
     setProgress("probing " + lineText(line_));
-    if (!send(protocol::kProbeCommand)) return;
-    exchange(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
-             [this, value, done](std::optional<Reply>) { setLocalChannel(value, done); });
+    ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+        [this, value, done](std::optional<Reply>) { setLocalChannel(value, done); });
     return;
   }
   const auto command = channel ? protocol::airChannelCommand(value)
@@ -593,16 +635,14 @@ void ModemSession::broadcastTick() {
 void ModemSession::setLocalChannel(const std::string& value, const std::string& done) {
   const std::string command = *protocol::channelCommand(value);
   setProgress("setting the local channel");
-  discardInput();
-  if (!send(command)) return;
-  exchange(command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
-           [this, value, done](std::optional<Reply> reply) {
-             if (!reply)
-               return finish(kStoppedAnswering, done + "; local channel sent, not acknowledged");
-             if (reply->kind == ReplyKind::Not)
-               return finish(kRefused, done + "; the modem refused the local channel (\"NOT\")");
-             finish(kDone, done + "; local channel set to " + value);
-           });
+  ask(command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
+      [this, value, done](std::optional<Reply> reply) {
+        if (!reply)
+          return finish(kStoppedAnswering, done + "; local channel sent, not acknowledged");
+        if (reply->kind == ReplyKind::Not)
+          return finish(kRefused, done + "; the modem refused the local channel (\"NOT\")");
+        finish(kDone, done + "; local channel set to " + value);
+      });
 }
 
 void ModemSession::runTest() {

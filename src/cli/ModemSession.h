@@ -3,23 +3,28 @@
 // One port's run of a dravlin-cli command, driven by the modem's replies.
 //
 // Contract
-//   The session talks to the modem through the sio_* calls on its port number and paces
-//   itself with two timers from the factory: a short poll of the input queue and a
-//   deadline. Each command waits for its reply for the bytes' time on the wire (command
-//   and longest reply, 10 or 11 bits a byte) plus the invocation's margin; a reply
-//   counts only as a whole line ending CR LF whose leading characters make it the reply
-//   awaited, so noise, partial lines and echoes at a wrong speed never do. During a read,
-//   a read reply that comes outside its own wait (a modem slower than the margin) may
-//   still fill its field while that is empty, as the reply says which field it is; it
-//   never changes or erases a value, and in a write's read-back only replies after the
-//   field's query count. A read reply whose value is outside the protocol fills nothing
-//   and is no answer.
-//   start() opens the port (status 2 with the reason from openFailureReason when it
-//   cannot), finds the modem (the --line probe first, then the window's order onward; 3
-//   when nothing answers), runs the command and closes the port. A detection reply to any
-//   but the first probe may be a late answer to the probe before, which left at other
-//   settings: the modem is taken as found only when it answers a probe again, at the
-//   settings of that probe or else of the one before. finished() turns true
+//   The session talks to the modem through the sio_* calls on its port number. It reads
+//   the input when the port reports an arrival (sio_watch_input), or, where the backend
+//   cannot report, on a poll of kPollMs; the reply deadlines are timers from the factory.
+//   Each command waits for its reply for the bytes' time on the wire (command and longest
+//   reply, 10 or 11 bits a byte) plus the invocation's margin; a reply counts only as a
+//   whole line ending CR LF whose leading characters make it the reply awaited, so noise,
+//   partial lines and echoes at a wrong speed never do.
+//   A reply is only taken if it arrived after its command was sent and after the line
+//   settled from the answer before: once an answer is taken the session lets the line rest
+//   for kSettleCharacters characters' time at its speed, at least kMinSettleMs (10 ms at
+//   2400 Bd and faster, 25 ms at 1200 none), and discards whatever arrived meanwhile (a
+//   repeated "OK", a stray "NOT" or value line); the input queue is emptied again just
+//   before each command is sent. So each answer but the last costs one such interval. During a
+//   read, a read reply that comes outside its own wait (a modem slower than the margin) may still
+//   fill its field while that is empty, as the reply says which field it is; it never changes or
+//   erases a value, and in a write's read-back only replies after the field's query count. A read
+//   reply whose value is outside the protocol fills nothing and is no answer. start() opens the
+//   port (status 2 with the reason from openFailureReason when it cannot), finds the modem (the
+//   --line probe first, then the window's order onward; 3 when nothing answers), runs the command
+//   and closes the port. A detection reply to any but the first probe may be a late answer to the
+//   probe before, which left at other settings: the modem is taken as found only when it answers a
+//   probe again, at the settings of that probe or else of the one before. finished() turns true
 //   once, then onFinished runs; result() holds the port's status and findings. A port
 //   that fails under the session (unplugged) ends it with status 6 at once. A write
 //   reports each setting as acknowledged, sent but not acknowledged, or not sent.
@@ -46,6 +51,7 @@ enum ExitStatus {
   kRefused = 4,
   kVerifyMismatch = 5,
   kStoppedAnswering = 6,
+  kLogNotWritten = 7,  // provision only: a unit's row could not be written to the log
 };
 
 struct ReadValues {
@@ -65,12 +71,19 @@ struct PortResult {
   SettingStates settings;  // a write's settings in sending order, and where each stands
 };
 
+// The settings a write sends, by name ("channel", "power", "air rate", "serial"), in order.
+std::vector<std::string> writeOrder(const WriteFields& fields);
+// Those settings with their labels, each not sent yet.
+SettingStates plannedSettings(const WriteFields& fields);
+
 // Milliseconds that bytes take on the wire at a line's speed and parity, rounded up.
 int wireTimeMs(int bytes, const LineSpec& line);
 
 class ModemSession {
  public:
   static constexpr int kPollMs = 2;
+  static constexpr int kSettleCharacters = 3;
+  static constexpr int kMinSettleMs = 10;
 
   ModemSession(TimerFactory& timers, int sioPort, std::string portName,
                const Invocation& invocation, WriteFields fields,
@@ -97,8 +110,14 @@ class ModemSession {
   bool applyLine(const LineSpec& line);
   void discardInput();
   bool send(const std::string& command);
-  void exchange(const std::string& command, std::vector<protocol::ReplyKind> awaited,
-                int replyBytes, ReplyHandler then);
+  // Once the line has settled after the last answer: empties the input, sends the command,
+  // runs sent, and waits for one of the awaited replies (then gets nullopt at the deadline).
+  void ask(const std::string& command, std::vector<protocol::ReplyKind> awaited, int replyBytes,
+           ReplyHandler then, std::function<void()> sent = nullptr);
+  void awaitReply(const std::string& command, std::vector<protocol::ReplyKind> awaited,
+                  int replyBytes, ReplyHandler then);
+  int settleMs() const;
+  void lineSettled();
   void poll();
   void deadlinePassed();
 
@@ -133,9 +152,12 @@ class ModemSession {
   std::unique_ptr<Timer> deadlineTimer_;
   std::unique_ptr<Timer> paceTimer_;
   std::unique_ptr<Timer> drainTimer_;
+  std::unique_ptr<Timer> settleTimer_;
+  std::function<void()> settled_;  // the next step, held while the line settles
 
   LineSpec line_;
   bool portOpen_ = false;
+  bool watched_ = false;  // the backend reports arrivals; else the poll timer looks
   bool finished_ = false;
   bool modemFound_ = false;
   std::string received_;

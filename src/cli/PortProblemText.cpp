@@ -13,6 +13,10 @@ std::string portProblemText(const PortDiagnosis& diagnosis) {
       return device +
              " does not exist: check the cable or adapter, and run `dravlin-cli ports` to list "
              "the serial devices";
+    case PortProblem::NotSerial:
+      return device +
+             " is not a serial device: name the modem's adapter (`dravlin-cli ports` lists "
+             "them)";
     case PortProblem::NoPermission:
       if (group.empty())
         return "no permission to open " + device +
@@ -46,6 +50,8 @@ const char* portAccessWord(const PortDiagnosis& diagnosis) {
     case PortProblem::NoDevice:
     case PortProblem::Absent:
       return "missing";
+    case PortProblem::NotSerial:
+      return "not-serial";
     case PortProblem::NoPermission:
       return "no-permission";
     case PortProblem::InUse:

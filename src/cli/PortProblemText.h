@@ -12,7 +12,7 @@ namespace cli {
 std::string portProblemText(const PortDiagnosis& diagnosis);
 
 // The `ports` listing's short word: "ok" when nothing stands against opening the device,
-// else "missing", "no-permission", "in-use" or "unknown".
+// else "missing", "not-serial", "no-permission", "in-use" or "unknown".
 const char* portAccessWord(const PortDiagnosis& diagnosis);
 
 }  // namespace cli

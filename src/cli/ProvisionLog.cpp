@@ -2,34 +2,135 @@
 
 namespace cli {
 
+namespace {
+
+constexpr std::size_t kScanChunk = 64 * 1024;
+
+}  // namespace
+
+void LastRecordEnd::feed(const std::string& piece) {
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    if (piece[i] == '"') {
+      quoted_ = !quoted_;  // a doubled quote inside a field toggles twice
+    } else if (piece[i] == '\n' && !quoted_) {
+      end_ = fed_ + static_cast<int64_t>(i) + 1;
+    }
+  }
+  fed_ += static_cast<int64_t>(piece.size());
+}
+
 bool ProvisionLog::open(const std::string& path, const std::string& header, std::string* error) {
+  path_ = path;
+  header_ = header;
+  failure_.clear();
   std::unique_ptr<LogFile> file = files_.open(path, error);
-  if (!file) return false;
+  return file && adopt(std::move(file), error);
+}
+
+bool ProvisionLog::adopt(std::unique_ptr<LogFile> file, std::string* error) {
+  file_.reset();
   const std::optional<int64_t> size = file->size(error);
   std::string head;
-  if (!size || !file->readAt(0, header.size() + 2, &head, error)) return false;
-  file_ = std::move(file);
-  if (head.empty()) return writeSynced(header + "\n", error);
+  if (!size || !file->readAt(0, header_.size() + 2, &head, error)) return false;
+  if (head.empty()) {
+    file_ = std::move(file);
+    lineEnd_ = "\n";
+    return writeSynced(header_ + lineEnd_, error);
+  }
   const std::size_t end = head.find('\n');
   std::string first = head.substr(0, end);
-  if (!first.empty() && first.back() == '\r') first.pop_back();
-  if (end == std::string::npos || first != header) {
-    *error = "its first line is not the provision log's header (" + header + ")";
-    file_.reset();
+  const bool crlf = !first.empty() && first.back() == '\r';
+  if (crlf) first.pop_back();
+  if (end == std::string::npos || first != header_) {
+    *error = "its first line is not the provision log's header (" + header_ + ")";
     return false;
   }
-  std::string last;
-  if (!file_->readAt(*size - 1, 1, &last, error)) return false;
-  if (last != "\n") return writeSynced("\n", error);
+  // The whole file is read once: whether a line end closes a record depends on every quote
+  // before it.
+  LastRecordEnd records;
+  std::string chunk;
+  for (int64_t at = 0; at < *size; at += static_cast<int64_t>(chunk.size())) {
+    if (!file->readAt(at, kScanChunk, &chunk, error)) return false;
+    if (chunk.empty()) break;
+    records.feed(chunk);
+  }
+  if (records.end() < *size && !moveCutTail(*file, records.end(), *size, error)) return false;
+  file_ = std::move(file);
+  lineEnd_ = crlf ? "\r\n" : "\n";
   return true;
 }
 
+bool ProvisionLog::moveCutTail(LogFile& file, int64_t recordEnd, int64_t size, std::string* error) {
+  std::string tail;
+  if (!file.readAt(recordEnd, static_cast<std::size_t>(size - recordEnd), &tail, error)) {
+    return false;
+  }
+  std::string reason;
+  for (int n = 1; n <= 100; ++n) {
+    const std::string aside = path_ + ".cut" + (n == 1 ? "" : "-" + std::to_string(n));
+    bool exists = false;
+    if (files_.createNew(aside, tail, &exists, &reason)) {
+      if (!file.truncate(recordEnd, error) || !file.sync(error)) return false;
+      note(path_ + ": its last row was cut short; moved it to " + aside +
+           " and continued after the last whole row");
+      return true;
+    }
+    if (!exists) break;
+  }
+  *error = "its last row is cut short and could not be moved aside (" + reason + ")";
+  return false;
+}
+
 bool ProvisionLog::append(const std::string& row, std::string* error) {
-  return writeSynced(row + "\n", error);
+  if (!failure_.empty()) {
+    *error = failure_;
+    return false;
+  }
+  if (file_ && followPath(error)) {
+    std::string ignored;
+    const std::optional<int64_t> before = file_->size(error);
+    if (before && writeSynced(row + lineEnd_, error)) return true;
+    // Never leave part of a row behind: the next reader would take it for a whole one.
+    if (before && file_->truncate(*before, &ignored)) file_->sync(&ignored);
+  }
+  failure_ = *error;
+  file_.reset();
+  return false;
+}
+
+bool ProvisionLog::followPath(std::string* error) {
+  if (!file_->deleted()) {
+    bool missing = false;
+    const std::optional<FileIdentity> named = files_.identityOf(path_, &missing, error);
+    if (!named && !missing) return false;
+    if (named) {
+      const std::optional<FileIdentity> open = file_->identity(error);
+      if (!open) return false;
+      if (*named == *open) return true;
+    }
+  }
+  // The path names another file now, or none. Closed first: on Windows a removed file's
+  // name is free only once its last handle is closed.
+  file_.reset();
+  std::unique_ptr<LogFile> file = files_.open(path_, error);
+  if (!file) return false;
+  std::string ignored;
+  const bool fresh = file->size(&ignored).value_or(0) == 0;
+  if (!adopt(std::move(file), error)) {
+    *error = path_ + " was replaced by a file that is not this log: " + *error;
+    return false;
+  }
+  note(fresh ? path_ + " was removed; started it afresh with the header"
+             : path_ + " was replaced by another file with the log's header; continued in it");
+  return true;
 }
 
 bool ProvisionLog::writeSynced(const std::string& text, std::string* error) {
   return file_->append(text, error) && file_->sync(error);
+}
+
+void ProvisionLog::note(const std::string& text) {
+  if (onNote) onNote(text);
 }
 
 }  // namespace cli

@@ -31,12 +31,24 @@ ProvisionReporter::ProvisionReporter(std::ostream& out, std::ostream& err, Provi
     : out_(out), err_(err), log_(log), json_(json), bell_(bell) {}
 
 void ProvisionReporter::report(const UnitRecord& record) {
+  const std::string row = csvRow(record);
+  std::string error;
+  // Without --log there is no log to fail.
+  const bool logging = log_ && (logFailed_ || log_->isOpen());
+  if (logging && (logFailed_ || !log_->append(row, &error))) {
+    if (!logFailed_) {
+      logFailed_ = true;
+      err_ << "dravlin-cli: the log could not be written: " << error
+           << "; no more units are taken, and the row of each unit not in the log follows "
+              "on a line of its own"
+           << std::endl;
+      if (onLogFailed) onLogFailed();
+    }
+    ++unitsNotLogged_;
+    err_ << row << std::endl;
+  }
   out_ << (json_ ? unitJson(record) : unitText(record)) << std::endl;
   if (bell_ && record.status != kDone) err_ << '\a' << std::flush;
-  std::string error;
-  if (log_ && log_->isOpen() && !log_->append(csvRow(record), &error)) {
-    err_ << "dravlin-cli: the log lost unit " << record.unit << ": " << error << std::endl;
-  }
 }
 
 int runProvisionProgram(TimerFactory& timers, const Invocation& invocation,
@@ -49,6 +61,14 @@ int runProvisionProgram(TimerFactory& timers, const Invocation& invocation,
       std::move(targets));
   ProvisionReporter reporter(std::cout, std::cerr, log, invocation.json, stderrIsConsole());
   run.onUnit = [&reporter](const UnitRecord& record) { reporter.report(record); };
+  reporter.onLogFailed = [&run] { run.requestStop(); };
+  run.onPortUnavailable = [](const PortResult& failure, bool waiting) {
+    std::cerr << "dravlin-cli: " << failureText(failure)
+              << (waiting ? "; waiting for the device" : "") << std::endl;
+  };
+  run.onPortJoined = [](const std::string& port) {
+    std::cerr << "dravlin-cli: " << port << ": opened; waiting for units" << std::endl;
+  };
   run.onFinished = [] {
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                               Qt::QueuedConnection);
@@ -82,9 +102,10 @@ int runProvisionProgram(TimerFactory& timers, const Invocation& invocation,
   for (const PortResult& failure : run.portFailures()) {
     std::cerr << "dravlin-cli: " << failureText(failure) << "\n";
   }
-  std::cerr << "dravlin-cli: " << summaryText(run.tally()) << std::endl;
+  std::cerr << "dravlin-cli: " << summaryText(run.tally(), reporter.unitsNotLogged()) << std::endl;
   std::cout.flush();
-  return interrupted ? 130 : run.exitStatus();
+  if (interrupted) return 130;
+  return reporter.logFailed() ? kLogNotWritten : run.exitStatus();
 }
 
 }  // namespace cli

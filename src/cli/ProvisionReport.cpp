@@ -237,11 +237,11 @@ void ProvisionTally::count(const UnitRecord& record) {
   }
 }
 
-std::string summaryText(const ProvisionTally& t) {
+std::string summaryText(const ProvisionTally& t, int notLogged) {
   const int units = t.done + t.alreadySet + t.failed;
   return std::to_string(units) + (units == 1 ? " unit: " : " units: ") + std::to_string(t.done) +
          " done, " + std::to_string(t.alreadySet) + " already set, " + std::to_string(t.failed) +
-         " failed";
+         " failed" + (notLogged > 0 ? "; " + std::to_string(notLogged) + " not in the log" : "");
 }
 
 }  // namespace cli

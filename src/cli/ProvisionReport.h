@@ -67,6 +67,7 @@ struct ProvisionTally {
   int failed = 0;
   void count(const UnitRecord& record);
 };
-std::string summaryText(const ProvisionTally& tally);
+// "4 units: 3 done, 1 already set, 0 failed", and "; 2 not in the log" when notLogged > 0.
+std::string summaryText(const ProvisionTally& tally, int notLogged = 0);
 
 }  // namespace cli

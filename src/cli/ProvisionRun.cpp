@@ -19,6 +19,13 @@ ProvisionRun::ProvisionRun(TimerFactory& timers, std::function<int64_t()> nowMs,
     station->onUnitStarted = [this] { return unitStarted(); };
     station->onUnitDone = [this](const UnitRecord& record) { unitDone(record); };
     station->onStopped = [this] { stationStopped(); };
+    station->onPortUnavailable = [this](const PortResult& failure) {
+      if (onPortUnavailable) onPortUnavailable(failure, true);
+    };
+    const std::string name = target.name;
+    station->onPortJoined = [this, name] {
+      if (onPortJoined) onPortJoined(name);
+    };
     stations_.push_back(std::move(station));
   }
 }
@@ -26,6 +33,9 @@ ProvisionRun::ProvisionRun(TimerFactory& timers, std::function<int64_t()> nowMs,
 ProvisionRun::~ProvisionRun() = default;
 
 void ProvisionRun::start() {
+  for (const PortResult& failure : portFailures()) {
+    if (onPortUnavailable) onPortUnavailable(failure, false);  // names that map to no device
+  }
   for (auto& station : stations_) {
     if (station && !stopping_) station->start();
   }

@@ -8,7 +8,7 @@
 //   hands out the units in progress as far as they got.
 //   onUnit gets each unit's record as it is done; onFinished runs once every station has
 //   stopped. exitStatus(): 0 when every unit succeeded or was already set, else the
-//   largest status among the units and the ports that could not be opened.
+//   largest status among the units and the ports that were never opened.
 
 #include <functional>
 #include <memory>
@@ -34,11 +34,16 @@ class ProvisionRun {
   bool finished() const;
   int exitStatus() const;
   const ProvisionTally& tally() const { return tally_; }
-  // The ports that could not be resolved or opened, with status 2 and the reason.
+  // The ports that could not be resolved or never opened, with status 2 and the reason.
   std::vector<PortResult> portFailures() const;
 
   std::function<void(const UnitRecord&)> onUnit;
   std::function<void()> onFinished;
+  // A port that cannot be opened when the run starts (waiting: its station waits for the
+  // device), or a name that maps to no device (not waiting). onPortJoined: a port that
+  // could not be opened opened later.
+  std::function<void(const PortResult&, bool waiting)> onPortUnavailable;
+  std::function<void(const std::string&)> onPortJoined;
 
  private:
   int unitStarted();

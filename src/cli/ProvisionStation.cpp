@@ -32,7 +32,8 @@ ProvisionStation::ProvisionStation(TimerFactory& timers, std::function<int64_t()
       wanted_(std::move(wanted)),
       openFailureReason_(std::move(openFailureReason)),
       stepTimer_(timers.createTimer()),
-      waitOrder_(probeOrderFrom(invocation.line.value_or(LineSpec{9600, 'N'}))) {
+      waitOrder_(probeOrderFrom(invocation.line.value_or(LineSpec{9600, 'N'}))),
+      likelyLine_(waitOrder_.front()) {
   portResult_.port = portName_;
   stepTimer_->setOnTick([this] {
     stepTimer_->setEnabled(false);
@@ -59,7 +60,9 @@ void ProvisionStation::start() {
     const std::string reason = openFailureReason_ ? openFailureReason_() : std::string();
     portResult_.status = kPortUnavailable;
     portResult_.message = reason.empty() ? "cannot open " + portName_ : reason;
-    return finishStation();
+    if (onPortUnavailable) onPortUnavailable(portResult_);
+    phase_ = Phase::Reopening;
+    return after(kReopenMs, [this] { reopen(); });
   }
   portOpen_ = true;
   waitForUnit();
@@ -74,6 +77,8 @@ void ProvisionStation::stop() {
 
 std::optional<UnitRecord> ProvisionStation::abandon() {
   std::optional<UnitRecord> out;
+  // The values read so far are the unit's "before" values as far as they are known.
+  if (phase_ == Phase::Reading && session_) before_ = session_->result().values;
   if (phase_ == Phase::Reading || phase_ == Phase::Writing) {
     WriteReport report;
     if (phase_ == Phase::Writing && session_) report = writeReportOf(session_->result(), writing_);
@@ -133,6 +138,7 @@ ProvisionStation::ProbeOutcome ProvisionStation::collectProbeReply() {
     if (n < 0) return ProbeOutcome::PortFailed;
     received_.append(chunk.data(), static_cast<std::size_t>(n));
   }
+  const bool heard = !received_.empty();
   bool answered = false;
   for (std::size_t end; (end = received_.find("\r\n")) != std::string::npos;) {
     const std::string line = received_.substr(0, end + 2);
@@ -141,7 +147,7 @@ ProvisionStation::ProbeOutcome ProvisionStation::collectProbeReply() {
     if (reply.kind == protocol::ReplyKind::Detect && !reply.rest) answered = true;
   }
   if (received_.size() > kMaxLineBytes) received_.erase(0, received_.size() - kMaxLineBytes);
-  return answered ? ProbeOutcome::Answered : ProbeOutcome::Silent;
+  return answered ? ProbeOutcome::Answered : heard ? ProbeOutcome::Heard : ProbeOutcome::Silent;
 }
 
 void ProvisionStation::portFailed() {
@@ -155,6 +161,11 @@ void ProvisionStation::portFailed() {
 void ProvisionStation::reopen() {
   if (sio_open(port_) != kSioOk) return after(kReopenMs, [this] { reopen(); });
   portOpen_ = true;
+  if (portResult_.status != kDone) {
+    portResult_.status = kDone;
+    portResult_.message.clear();
+    if (onPortJoined) onPortJoined();
+  }
   waitForUnit();
 }
 
@@ -162,11 +173,22 @@ void ProvisionStation::waitForUnit() {
   if (stopRequested_) return finishStation();
   phase_ = Phase::Waiting;
   waitNext_ = 0;
+  waitSlot_ = 0;
   waitProbe();
 }
 
+LineSpec ProvisionStation::nextWaitLine() {
+  if (waitSlot_++ % 2 == 0) return likelyLine_;
+  LineSpec line;
+  do {
+    line = waitOrder_[waitNext_];
+    waitNext_ = (waitNext_ + 1) % waitOrder_.size();
+  } while (line == likelyLine_);
+  return line;
+}
+
 void ProvisionStation::waitProbe() {
-  const LineSpec line = waitOrder_[waitNext_];
+  const LineSpec line = nextWaitLine();
   int waitMs = 0;
   probeSentMs_ = nowMs_();
   if (!sendProbe(line, &waitMs)) return portFailed();
@@ -176,10 +198,10 @@ void ProvisionStation::waitProbe() {
         return unitAnswered(line);
       case ProbeOutcome::PortFailed:
         return portFailed();
+      case ProbeOutcome::Heard:
       case ProbeOutcome::Silent:
         break;
     }
-    waitNext_ = (waitNext_ + 1) % waitOrder_.size();
     after(kWaitSlotMs - waitMs, [this] { waitProbe(); });
   });
 }
@@ -190,6 +212,8 @@ void ProvisionStation::unitAnswered(const LineSpec& line) {
   if (unit_ == 0) return finishStation();
   // A unit's time counts from the probe it first answered, so it is never understated.
   unitStartedMs_ = probeSentMs_;
+  // Without --line, the next unit most likely comes as this one came.
+  if (!invocation_.line) likelyLine_ = line;
   before_ = {};
   writing_ = {};
   sessionInvocation_ = invocation_;
@@ -237,8 +261,13 @@ void ProvisionStation::writeDone() {
                         report.notSent.empty() &&
                         !startsWith(report.reason, "the modem acknowledged serial");
   leaveLines_ = {result.foundAt.value_or(*sessionInvocation_.line)};
-  if (writing_.serial && result.foundAt != writing_.serial) {
-    // The unit was not found at its new serial settings: it is looked for at both.
+  const bool serialSent =
+      writing_.serial &&
+      std::find(report.notSent.begin(), report.notSent.end(),
+                writeLabels(WriteFields{{}, {}, {}, writing_.serial})[0]) == report.notSent.end();
+  if (serialSent && result.foundAt != writing_.serial) {
+    // The serial setting went out but the unit was not found at its new settings: it may
+    // hold either, so it is looked for at both.
     for (const LineSpec& line : {*writing_.serial, *sessionInvocation_.line}) {
       if (std::find(leaveLines_.begin(), leaveLines_.end(), line) == leaveLines_.end()) {
         leaveLines_.push_back(line);
@@ -270,18 +299,33 @@ void ProvisionStation::record(int status, const WriteReport& report, const ReadV
 }
 
 void ProvisionStation::leaveProbe() {
+  // Whatever arrived since the last probe's wait, however late, shows the unit is there.
+  if (leaveNext_ > 0) {
+    switch (collectProbeReply()) {
+      case ProbeOutcome::PortFailed:
+        return portFailed();  // the unit's own adapter went with it
+      case ProbeOutcome::Answered:
+      case ProbeOutcome::Heard:
+        silentProbes_ = 0;
+        break;
+      case ProbeOutcome::Silent:
+        break;
+    }
+  }
+  if (silentProbes_ >= kGoneAfter) return waitForUnit();
   const LineSpec line = leaveLines_[leaveNext_ % leaveLines_.size()];
   int waitMs = 0;
   if (!sendProbe(line, &waitMs)) return portFailed();
   after(waitMs, [this, waitMs] {
     switch (collectProbeReply()) {
       case ProbeOutcome::PortFailed:
-        return portFailed();  // the unit's own adapter went with it
+        return portFailed();
       case ProbeOutcome::Answered:
+      case ProbeOutcome::Heard:
         silentProbes_ = 0;
         break;
       case ProbeOutcome::Silent:
-        if (++silentProbes_ >= kGoneAfter) return waitForUnit();
+        ++silentProbes_;
         break;
     }
     ++leaveNext_;

@@ -4,25 +4,31 @@
 // waits for it to be taken away, over and over.
 //
 // Contract
-//   Waiting: one probe at a time in the window's order from the --line settings, each in a
-//   slot of kWaitSlotMs (or its reply wait, when longer), so a full cycle of the 18
-//   settings takes 18 slots (4.5 s at the default margin). A probe's reply is looked for
-//   once, when its wait has passed, so an idle port costs a few wake-ups a second. A port
-//   that fails (a unit with its own USB adapter pulled) is closed and opened again every
-//   kReopenMs until its device returns; the wait then goes on.
+//   Waiting: one probe at a time, each in a slot of kWaitSlotMs (or its reply wait, when
+//   longer). Every other slot probes the settings a new unit most likely holds (--line,
+//   else those the last unit was found at, else 9600/none), so a unit arriving there
+//   answers within two slots; the slots between go through the other 17 settings in the
+//   window's order from --line (a full cycle in 34 slots, 8.5 s at the default margin). A
+//   probe's reply is looked for once, when its wait has passed, so an idle port costs a
+//   few wake-ups a second. A port that fails (a unit with its own USB adapter pulled), or
+//   that cannot be opened at the start (onPortUnavailable, at once), is opened again every
+//   kReopenMs until its device is there (onPortJoined for the latter); the wait then goes
+//   on.
 //   A whole "COMISOK" line starts a unit: onUnitStarted gives its run-wide number (0 when
 //   the run takes no more units: the station stops). The unit is read by a read session
 //   found at the answering settings first (the "before" values), the settings of the file
 //   it does not hold are written by a write session in the window's order with serial
 //   last, read back unless --no-verify, and onUnitDone gets the record. A unit holding
 //   every setting is "already set": nothing is written.
-//   Leaving: probes at the unit's settings (and, after a serial write whose fate is not
-//   known, at its old ones too) every kLeaveProbeMs; the unit has gone when kGoneAfter
-//   probes in a row stay unanswered (about a second), or its device went away.
+//   Leaving: probes at the unit's settings (and, after a serial setting was sent but the
+//   unit not found at its new settings, at its old ones too) every kLeaveProbeMs. Any
+//   bytes that arrive, in a probe's wait or after it, count as the unit's answer, so a
+//   unit answering late is still there; it has gone when kGoneAfter probes in a row and
+//   the slot after the last stay silent (about a second), or its device went away.
 //   stop(): a waiting or leaving station stops at once; a unit being configured is
 //   finished and recorded first. abandon(): stops at once, and returns the record of a
-//   unit being configured as far as it got.
-//   A port that cannot be opened when the run starts ends the station with status 2.
+//   unit being configured as far as it got (the values read so far when it was being read).
+//   portResult() holds status 2 for a port that has not been opened since the start.
 
 #include <functional>
 #include <memory>
@@ -60,10 +66,15 @@ class ProvisionStation {
   std::function<void(const UnitRecord&)> onUnitDone;
   std::function<void()> onStopped;
   std::function<std::string()> timeText;
+  // The port could not be opened at the start (said at once); it opened later.
+  std::function<void(const PortResult&)> onPortUnavailable;
+  std::function<void()> onPortJoined;
 
  private:
   enum class Phase { Idle, Waiting, Reopening, Reading, Writing, Leaving, Stopped };
-  enum class ProbeOutcome { Answered, Silent, PortFailed };
+  // Heard: bytes came but no whole detect answer (a reply cut by a line change, or at
+  // another speed).
+  enum class ProbeOutcome { Answered, Heard, Silent, PortFailed };
 
   void after(int ms, std::function<void()> then);
   void finishStation();
@@ -75,6 +86,7 @@ class ProvisionStation {
   void reopen();
 
   void waitForUnit();
+  LineSpec nextWaitLine();
   void waitProbe();
   void unitAnswered(const LineSpec& line);
   void readDone();
@@ -97,6 +109,8 @@ class ProvisionStation {
   bool stopRequested_ = false;
   std::vector<LineSpec> waitOrder_;
   std::size_t waitNext_ = 0;
+  std::size_t waitSlot_ = 0;
+  LineSpec likelyLine_;
   int64_t probeSentMs_ = 0;
   std::string received_;
   PortResult portResult_;

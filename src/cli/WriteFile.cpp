@@ -48,6 +48,11 @@ std::string settingsFaultText(const settings::Fault& fault) {
     case FaultKind::UnknownKey:
       return "unknown key \"" + fault.key + "\" (value " + fault.value +
              "); expected channel, power, air_rate, serial_speed, parity";
+    case FaultKind::RepeatedKey:
+      return "key \"" + fault.key + "\" is given twice";
+    case FaultKind::FailedRead:
+      return "the file records a failed read (status " + fault.value +
+             "), not settings to write; read the modem again";
     case FaultKind::BadValue:
       return "key \"" + fault.key + "\": value " + fault.value + " is not " +
              expectedValue(fault.key);

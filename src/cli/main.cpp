@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
   }
 
   cli::ProvisionLog provisionLog;
+  provisionLog.onNote = [](const std::string& note) {
+    std::cerr << "dravlin-cli: " << note << std::endl;
+  };
   if (!invocation.logPath.empty()) {
     std::string error;
     if (!provisionLog.open(invocation.logPath, cli::kProvisionLogHeader, &error)) {
@@ -95,28 +99,48 @@ int main(int argc, char** argv) {
   }
   std::vector<cli::PortTarget> targets;
   QMap<int, QString> sioDevices;
+  std::map<QString, std::string> deviceNamedBy;  // the device, after links, to its --port
+  bool anyPortToOpen = false;
   for (const std::string& name : names) {
     cli::PortTarget target;
     target.name = name;
-    const std::string device = cli::resolvePortName(name, coms, &target.unresolved);
-    if (!device.empty()) {
+    const std::string resolved = cli::resolvePortName(name, coms, &target.unresolved);
+    if (!resolved.empty()) {
+      // Qt Serial Port looks a relative name up in /dev; this program means the working folder.
+      const QFileInfo info(QString::fromStdString(resolved));
+      const QString path = info.absoluteFilePath();
+      const QString device = info.exists() ? info.canonicalFilePath() : path;
+      const auto [named, fresh] = deviceNamedBy.emplace(device, name);
+      if (!fresh) {
+        return refuse("--port " + named->second + " and --port " + name +
+                      " name the same device, " + device.toStdString() + "; give each once");
+      }
+      anyPortToOpen =
+          anyPortToOpen || info.exists() || invocation.command == cli::Command::Provision;
       target.sioPort = static_cast<int>(sioDevices.size()) + 1;
-      sioDevices.insert(target.sioPort, QString::fromStdString(device));
-      target.openFailureReason = [device] { return openFailureReason(device); };
+      sioDevices.insert(target.sioPort, path);
+      target.openFailureReason = [path] { return openFailureReason(path.toStdString()); };
     }
     targets.push_back(target);
   }
 
   QtSerialBackend serial(sioDevices);
   TraceBackend trace(serial);
-  if (!invocation.tracePath.empty()) {
+  sio_set_backend(&serial);
+  // A run whose every port is missing opens nothing, so there is nothing to trace: the file
+  // is left as it is, and so is any file that is not a trace already.
+  if (!invocation.tracePath.empty() && anyPortToOpen) {
+    const QString tracePath = QString::fromStdString(invocation.tracePath);
+    if (!replaceableByTrace(tracePath)) {
+      return refuse("--trace " + invocation.tracePath +
+                    ": the file exists and is not a trace; it is left as it is (name a new "
+                    "file, or a trace to replace)");
+    }
     QString error;
-    if (!trace.openFile(QString::fromStdString(invocation.tracePath), &error)) {
+    if (!trace.openFile(tracePath, &error)) {
       return refuse("--trace " + invocation.tracePath + ": " + error.toStdString());
     }
     sio_set_backend(&trace);
-  } else {
-    sio_set_backend(&serial);
   }
 
   QtTimerFactory timers;

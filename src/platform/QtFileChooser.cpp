@@ -1,19 +1,47 @@
 #include "platform/QtFileChooser.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+// Qt's file dialogs write their history, last folder and view to the user's QtProject
+// settings when they close, and read them back in every later run. This program keeps
+// nothing between runs, so those settings are pointed where nothing can be written; the
+// dialogs still find their way within a run through the folder remembered here. Done as a
+// dialog opens, so that a run without one never touches Qt's settings.
+void keepFileDialogsForThisRun() {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
+
+}  // namespace
 
 QString QtFileChooser::saveFileName(QWidget* parent, const QString& caption,
                                     const QString& suggested, const QString& filter) {
-  QFileDialog dialog(parent, caption, suggested, filter);
+  keepFileDialogsForThisRun();
+  const QString start = QDir(startFolder()).filePath(suggested);
+  QFileDialog dialog(parent, caption, start, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("json"));
-  dialog.selectFile(suggested);
+  dialog.selectFile(start);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  return remember(dialog.selectedFiles().constFirst());
 }
 
 QString QtFileChooser::openFileName(QWidget* parent, const QString& caption,
                                     const QString& filter) {
-  return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+  keepFileDialogsForThisRun();
+  return remember(QFileDialog::getOpenFileName(parent, caption, startFolder(), filter));
+}
+
+QString QtFileChooser::startFolder() const {
+  return folder_.isEmpty() ? QDir::currentPath() : folder_;
+}
+
+QString QtFileChooser::remember(const QString& chosen) {
+  if (!chosen.isEmpty()) folder_ = QFileInfo(chosen).absolutePath();
+  return chosen;
 }

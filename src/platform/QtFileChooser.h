@@ -1,11 +1,21 @@
 #pragma once
 
+#include <QString>
+
 #include "platform/FileChooser.h"
 
-// Qt's file dialogs; a name saved without a suffix gets ".json".
+// Qt's file dialogs; a name saved without a suffix gets ".json". Each dialog starts in the
+// folder of the last file saved or opened through it, else in the current directory, and
+// nothing of them is kept for a later run.
 class QtFileChooser : public FileChooser {
  public:
   QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                        const QString& filter) override;
   QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override;
+
+ private:
+  QString startFolder() const;
+  QString remember(const QString& chosen);
+
+  QString folder_;
 };

@@ -31,6 +31,8 @@ PortDiagnosis diagnosePort(const QString& path, const PortFacts& facts) {
     diagnosis.problem = PortProblem::Unknown;
   } else if (!facts.exists) {
     diagnosis.problem = PortProblem::Absent;
+  } else if (!facts.terminal) {
+    diagnosis.problem = PortProblem::NotSerial;
   } else if (!facts.readable || !facts.writable) {
     diagnosis.problem = PortProblem::NoPermission;
     diagnosis.group = facts.group;

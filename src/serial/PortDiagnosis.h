@@ -10,6 +10,7 @@
 //   no device path                       NoDevice
 //   facts not available on this system   Unknown
 //   the device file is missing           Absent
+//   not a terminal device                NotSerial (a file, a directory, /dev/null)
 //   not readable and writable            NoPermission (group; whether the group database
 //                                        already lists the user, so a new login grants it)
 //   a running process holds its lock     InUse (pid, program), or InUseHere when that
@@ -25,6 +26,7 @@
 struct PortFacts {
   bool inspected = true;  // false where the system offers no way to look
   bool exists = false;
+  bool terminal = true;   // a terminal device (a serial port, a pseudo-terminal), or unknown
   bool readable = false;  // by this process, with its current groups
   bool writable = false;
   QString group;                   // the group owning the device; empty when unknown
@@ -35,7 +37,16 @@ struct PortFacts {
   qint64 ownPid = 0;               // this process
 };
 
-enum class PortProblem { NoDevice, Unknown, Absent, NoPermission, InUse, InUseHere, Refused };
+enum class PortProblem {
+  NoDevice,
+  Unknown,
+  Absent,
+  NotSerial,
+  NoPermission,
+  InUse,
+  InUseHere,
+  Refused
+};
 
 struct PortDiagnosis {
   PortProblem problem = PortProblem::Unknown;

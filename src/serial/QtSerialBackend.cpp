@@ -13,6 +13,8 @@
 struct QtSerialBackend::Line {
   QByteArray leftover;  // what the device had received when it vanished
   bool vanished = false;
+  std::function<void()> onInput;
+  bool notificationQueued = false;
   std::unique_ptr<QSerialPort> serial;
 };
 
@@ -102,15 +104,43 @@ int QtSerialBackend::open(int port) {
                : kSioBadPort;
   }
   Line* l = fresh.get();
+  QObject::connect(&serial, &QSerialPort::readyRead, &serial, [this, port] { notify(port); });
   QObject::connect(&serial, &QSerialPort::errorOccurred, &serial,
-                   [l](QSerialPort::SerialPortError error) {
+                   [this, l, port](QSerialPort::SerialPortError error) {
                      if (!deviceLost(error) || l->vanished) return;
                      l->vanished = true;
                      l->leftover = l->serial->readAll();
                      l->serial->close();
+                     notify(port);
                    });
   lines_[port - 1] = std::move(fresh);
   return kSioOk;
+}
+
+bool QtSerialBackend::watchInput(int port, std::function<void()> onInput) {
+  Line* l = line(port);
+  if (!l) return false;
+  l->onInput = std::move(onInput);
+  return true;
+}
+
+// readyRead also comes from inside iqueue() and read(), which pull what the device holds;
+// the watcher hears of it from the event loop instead, once for however many came, so it is
+// never called back inside its own serial call.
+void QtSerialBackend::notify(int port) {
+  Line* l = line(port);
+  if (!l || !l->onInput || l->notificationQueued) return;
+  l->notificationQueued = true;
+  QMetaObject::invokeMethod(
+      &notifier_,
+      [this, port, serial = l->serial.get()] {
+        Line* now = line(port);
+        // The port may have been closed or opened again on another device meanwhile.
+        if (!now || now->serial.get() != serial) return;
+        now->notificationQueued = false;
+        if (const std::function<void()> onInput = now->onInput) onInput();
+      },
+      Qt::QueuedConnection);
 }
 
 int QtSerialBackend::close(int port) {

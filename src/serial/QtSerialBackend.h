@@ -28,12 +28,17 @@
 //                           how many (0 when none); kSioBadPort when not open, kSioBadParam
 //                           when len < 0, kSioSystemFail when the device vanished and
 //                           nothing is left.
+//   watchInput(port, f)     true for an open port: f runs from the event loop after bytes
+//                           arrive (Qt's readyRead) or the device vanishes, once for all
+//                           that came before it runs, until the port is closed or opened
+//                           again; false when the port is not open.
 // A vanished device is let go as soon as Qt notices, also inside the event loop (which
 // would otherwise spin on the hung-up descriptor); its port stays open for these calls,
 // holding what had been received, until close() or open(). Out-of-range port numbers
 // answer as unmapped (open) or not open (the rest). No call throws.
 
 #include <QMap>
+#include <QObject>
 #include <QString>
 #include <array>
 #include <functional>
@@ -65,11 +70,14 @@ class QtSerialBackend : public SerialBackend {
   int write(int port, const char* buf, int len) override;
   int read(int port, char* buf, int len) override;
   int iqueue(int port) override;
+  bool watchInput(int port, std::function<void()> onInput) override;
 
  private:
   struct Line;
   Line* line(int port) const;
+  void notify(int port);
 
+  QObject notifier_;  // the receiver of queued notifications, alive as long as the backend
   QMap<int, QString> devices_;
   std::function<QString(int)> deviceFor_;
   std::array<std::unique_ptr<Line>, 12> lines_;

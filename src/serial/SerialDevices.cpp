@@ -12,6 +12,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,6 +64,17 @@ bool userListedIn(gid_t groupId) {
 
 bool processRunning(qint64 pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// A character device of the tty class, or one sysfs does not list (pseudo-terminals): told
+// from the file's type and sysfs alone, since opening a serial port would move its lines.
+bool isTerminalDevice(const struct stat& status) {
+  if (!S_ISCHR(status.st_mode)) return false;
+  const QString entry = QStringLiteral("/sys/dev/char/%1:%2/subsystem")
+                            .arg(major(status.st_rdev))
+                            .arg(minor(status.st_rdev));
+  const QString subsystem = QFileInfo(entry).symLinkTarget();
+  return subsystem.isEmpty() || QFileInfo(subsystem).fileName() == QLatin1String("tty");
 }
 #endif
 
@@ -127,6 +139,7 @@ PortFacts inspectPort(const QString& path, const QStringList& lockFolders) {
   struct stat status {};
   facts.exists = !path.isEmpty() && ::stat(native.constData(), &status) == 0;
   if (!facts.exists) return facts;
+  facts.terminal = isTerminalDevice(status);
   facts.readable = ::access(native.constData(), R_OK) == 0;
   facts.writable = ::access(native.constData(), W_OK) == 0;
   if (const struct group* owner = getgrgid(status.st_gid))

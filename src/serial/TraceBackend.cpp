@@ -1,5 +1,7 @@
 #include "serial/TraceBackend.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <string>
 
 #include "protocol/Replies.h"
@@ -32,6 +34,16 @@ bool validPort(int port) {
 }
 
 }  // namespace
+
+bool replaceableByTrace(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists() || !info.isFile() || info.size() == 0) return true;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  static const QRegularExpression opening(
+      QStringLiteral("^ *[0-9]+\\.[0-9]{3} COM[0-9]+ \\S+ OPEN -?[0-9]+\\r?\\n"));
+  return opening.match(QString::fromLatin1(file.read(256))).hasMatch();
+}
 
 bool TraceBackend::openFile(const QString& path, QString* error) {
   file_.setFileName(path);

@@ -7,6 +7,11 @@
 
 #include "serial/SerialLibrary.h"
 
+// Whether a trace may be written to path without destroying anything but a trace: it is
+// missing, empty, not a regular file (a terminal, a pipe), or begins as every trace does,
+// with the line of a port's opening.
+bool replaceableByTrace(const QString& path);
+
 // Passes every call on to another backend and writes each byte sent and received to a
 // trace file, with the milliseconds since the trace began, the port and its line settings,
 // CR and LF made visible: what a technician attaches to a support request.
@@ -24,6 +29,9 @@ class TraceBackend : public SerialBackend {
   int write(int port, const char* buf, int len) override;
   int read(int port, char* buf, int len) override;
   int iqueue(int port) override { return inner_.iqueue(port); }
+  bool watchInput(int port, std::function<void()> onInput) override {
+    return inner_.watchInput(port, std::move(onInput));
+  }
 
  private:
   void line(int port, const QString& what);

@@ -2,18 +2,18 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
 
-#include "protocol/Commands.h"
+#include "protocol/ChannelTable.h"
+#include "protocol/ValueTables.h"
 
 namespace settings {
 
 namespace {
-
-const char* const kPowerNames[] = {"high", "middle", "low"};
 
 // A value as compact JSON; a document holds only objects and arrays, so it goes in a wrapper.
 std::string compactJson(const QJsonValue& value) {
@@ -21,9 +21,25 @@ std::string compactJson(const QJsonValue& value) {
   return json.mid(5, json.size() - 6).toStdString();
 }
 
+// A text from the file as a message may quote it: control characters (C0, DEL, C1) become
+// \uXXXX, so a file cannot drive the terminal or the window that shows the message.
+std::string shownText(const QString& text) {
+  QString out;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+      out += QStringLiteral("\\u%1").arg(static_cast<int>(u), 4, 16, QChar('0'));
+    else
+      out += c;
+  }
+  return out.toStdString();
+}
+
 // A value as faults name it: a string as it stands between quotes, anything else as JSON.
 std::string jsonText(const QJsonValue& value) {
-  if (value.isString()) return "\"" + value.toString().toStdString() + "\"";
+  if (value.isString()) return "\"" + shownText(value.toString()) + "\"";
+  if (value.isObject() || value.isArray())
+    return shownText(QString::fromStdString(compactJson(value)));
   return compactJson(value);
 }
 
@@ -31,9 +47,82 @@ bool isWholeNumber(const QJsonValue& value) {
   return value.isDouble() && value.toDouble() == static_cast<double>(value.toInt());
 }
 
-std::optional<int> powerItemNamed(const QString& name) {
-  for (int item = 0; item < 3; ++item) {
-    if (name == QLatin1String(kPowerNames[item])) return item;
+bool isChannel(const QJsonValue& value) {
+  return isWholeNumber(value) && value.toInt() >= 1 && value.toInt() <= protocol::kChannelCount;
+}
+
+std::optional<int> serialSpeedOf(const QJsonValue& value) {
+  if (!isWholeNumber(value)) return std::nullopt;
+  for (const auto& speed : protocol::kSerialSpeeds) {
+    if (speed.baud == value.toInt()) return speed.baud;
+  }
+  return std::nullopt;
+}
+
+std::optional<char> parityOf(const QJsonValue& value) {
+  if (!value.isString() || value.toString().size() != 1) return std::nullopt;
+  for (const auto& parity : protocol::kParities) {
+    if (value.toString() == QChar(parity.letter)) return parity.letter;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> powerItemOf(const QJsonValue& value) {
+  if (!value.isString()) return std::nullopt;
+  for (int item = 0; item < protocol::kPowerCount; ++item) {
+    if (value.toString() == QLatin1String(protocol::kPowers[item].name)) return item;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> airRateOf(const QJsonValue& value) {
+  if (!value.isString()) return std::nullopt;
+  for (const auto& rate : protocol::kAirRates) {
+    if (value.toString() == QLatin1String(rate.text)) return std::string(rate.text);
+  }
+  return std::nullopt;
+}
+
+// Skips a JSON string starting at its opening quote; returns the index after its closing one.
+qsizetype skipString(const QByteArray& text, qsizetype at) {
+  for (++at; at < text.size(); ++at) {
+    if (text[at] == '\\')
+      ++at;
+    else if (text[at] == '"')
+      return at + 1;
+  }
+  return at;
+}
+
+// The first key the object's text gives twice, decoded; the text is known to be valid JSON
+// holding one object. The parser keeps only one of two equal keys, so this looks at the text.
+std::optional<QString> repeatedKey(const QByteArray& text) {
+  QStringList keys;
+  int depth = 0;
+  bool expectKey = false;
+  for (qsizetype at = 0; at < text.size();) {
+    const char c = text[at];
+    if (c == '"') {
+      const qsizetype end = skipString(text, at);
+      if (depth == 1 && expectKey) {
+        const QJsonDocument wrapped = QJsonDocument::fromJson("[" + text.mid(at, end - at) + "]");
+        const QString key = wrapped.array().at(0).toString();
+        if (keys.contains(key)) return key;
+        keys.append(key);
+        expectKey = false;
+      }
+      at = end;
+      continue;
+    }
+    if (c == '{' || c == '[') {
+      ++depth;
+      expectKey = depth == 1;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    } else if (c == ',' && depth == 1) {
+      expectKey = true;
+    }
+    ++at;
   }
   return std::nullopt;
 }
@@ -60,39 +149,41 @@ ReadResult readSettings(const QByteArray& text) {
   if (!document.isObject()) return refused(FaultKind::NotAnObject);
 
   const QJsonObject object = document.object();
+  if (const auto key = repeatedKey(text)) {
+    return refused(FaultKind::RepeatedKey, shownText(*key), jsonText(object.value(*key)));
+  }
+  // "read --json" saves a failed read with the fields it could not read as null.
+  if (object.contains("status") && object.value("status") != QJsonValue(0)) {
+    return refused(FaultKind::FailedRead, "status", jsonText(object.value("status")));
+  }
   Settings out;
   std::optional<int> speed;
   std::optional<char> parity;
   for (auto it = object.begin(); it != object.end(); ++it) {
     const QString key = it.key();
     const QJsonValue value = it.value();
-    const auto bad = [&] {
-      return refused(FaultKind::BadValue, key.toStdString(), jsonText(value));
-    };
+    const auto bad = [&] { return refused(FaultKind::BadValue, shownText(key), jsonText(value)); };
     if (key == "port" || key == "frequency" || key == "status" || key == "error") continue;
     if (key != "channel" && key != "power" && key != "air_rate" && key != "serial_speed" &&
         key != "parity") {
-      return refused(FaultKind::UnknownKey, key.toStdString(), jsonText(value));
+      return refused(FaultKind::UnknownKey, shownText(key), jsonText(value));
     }
     if (value.isNull()) continue;
     if (key == "channel") {
-      if (!isWholeNumber(value) || value.toInt() < 1 || value.toInt() > 16) return bad();
+      if (!isChannel(value)) return bad();
       out.channel = value.toInt();
     } else if (key == "power") {
-      out.powerItem = powerItemNamed(value.toString());
-      if (!value.isString() || !out.powerItem) return bad();
+      out.powerItem = powerItemOf(value);
+      if (!out.powerItem) return bad();
     } else if (key == "air_rate") {
-      const std::string rate = value.toString().toStdString();
-      if (!value.isString() || !protocol::isAirRateText(rate)) return bad();
-      out.airRate = rate;
+      out.airRate = airRateOf(value);
+      if (!out.airRate) return bad();
     } else if (key == "serial_speed") {
-      if (!isWholeNumber(value) || !protocol::isSerialSpeedText(std::to_string(value.toInt())))
-        return bad();
-      speed = value.toInt();
+      speed = serialSpeedOf(value);
+      if (!speed) return bad();
     } else {
-      const QString letter = value.toString();
-      if (!value.isString() || (letter != "N" && letter != "O" && letter != "E")) return bad();
-      parity = letter.toLatin1().at(0);
+      parity = parityOf(value);
+      if (!parity) return bad();
     }
   }
   if (speed.has_value() != parity.has_value())
@@ -125,12 +216,14 @@ std::string settingsMembers(const Settings& settings, const std::optional<std::s
   const auto orNull = [](const std::optional<std::string>& text) {
     return text ? QJsonValue(QString::fromStdString(*text)) : QJsonValue();
   };
-  const bool knownPower = settings.powerItem && *settings.powerItem >= 0 && *settings.powerItem < 3;
+  const bool knownPower =
+      settings.powerItem && *settings.powerItem >= 0 && *settings.powerItem < protocol::kPowerCount;
   const std::string members[] = {
       jsonMember("channel", settings.channel ? QJsonValue(*settings.channel) : QJsonValue()),
       jsonMember("frequency", orNull(frequency)),
-      jsonMember("power", knownPower ? QJsonValue(QLatin1String(kPowerNames[*settings.powerItem]))
-                                     : QJsonValue()),
+      jsonMember("power",
+                 knownPower ? QJsonValue(QLatin1String(protocol::kPowers[*settings.powerItem].name))
+                            : QJsonValue()),
       jsonMember("air_rate", orNull(settings.airRate)),
       jsonMember("serial_speed",
                  settings.serial ? QJsonValue(settings.serial->speed) : QJsonValue()),

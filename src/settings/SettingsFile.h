@@ -12,9 +12,12 @@
 //   writeSettings()     a whole file: the object on one line and a newline
 //   jsonMember()        one member as `"key": value`, the value in compact JSON
 //
-// On reading, "port", "frequency", "status" and "error" are ignored and null values skipped;
-// serial_speed and parity come both or neither; any other key, a value of the wrong type or
-// out of range, a text that is not one object, and an object that sets nothing are refused.
+// On reading, "port", "frequency" and "error" are ignored, and "status" when it is 0; null
+// values are skipped; serial_speed and parity come both or neither. Refused: a "status" other
+// than 0 (a failed read saved as JSON, its fields missing or partial), a key given twice, any
+// other key, a value of the wrong type or outside the protocol's value tables, a text that is
+// not one object, and an object that sets nothing. A fault's key and value are quoted with
+// control characters written as \u001b, so a message can show them safely.
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -55,6 +58,8 @@ enum class FaultKind {
   NotJson,         // detail is the parser's reason and offset
   NotAnObject,     // an array, a number, a string ...
   UnknownKey,      // key and value
+  RepeatedKey,     // key and one of its values: the key is given twice
+  FailedRead,      // key "status" and its value: a failed read saved as JSON
   BadValue,        // key and value: wrong type or out of range
   HalfSerialPair,  // key is the one given without its partner
   NothingSet,      // every setting is null or missing

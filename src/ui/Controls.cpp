@@ -1,6 +1,7 @@
 #include "ui/Controls.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcutEvent>
@@ -75,6 +76,17 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
   button->setAutoDefault(false);
   button->installEventFilter(new InstantAccessKey(button));
   return button;
+}
+
+QString fittedText(const QString& format, const QString& argument, const QFontMetrics& metrics,
+                   int width) {
+  const QString whole = format.arg(argument);
+  if (metrics.horizontalAdvance(whole) <= width) return whole;
+  // An argument shorter than a few characters says nothing of what it was.
+  const int room = width - metrics.horizontalAdvance(format.arg(QString()));
+  if (room >= metrics.horizontalAdvance(QStringLiteral("xxxxxx…")))
+    return format.arg(metrics.elidedText(argument, Qt::ElideMiddle, room));
+  return metrics.elidedText(whole, Qt::ElideMiddle, width);
 }
 
 }  // namespace controls

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QFontMetrics;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -30,5 +31,11 @@ QComboBox* setUpList(QComboBox* list, const char* name, const QRect& geometry,
 // A button at a fixed geometry whose access key clicks it at once.
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
                         const QRect& geometry);
+
+// format with %1 replaced by argument, the argument elided in the middle so the whole text
+// fits width, as far as the rest of the text leaves room; when it leaves too little, the
+// whole text is elided in the middle. Names and paths keep their start and their end.
+QString fittedText(const QString& format, const QString& argument, const QFontMetrics& metrics,
+                   int width);
 
 }  // namespace controls

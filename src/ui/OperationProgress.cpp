@@ -17,7 +17,8 @@ QString translated(const char* sourceText) {
 
 const char* const kProbeText = QT_TRANSLATE_NOOP("OperationProgress", "检测 %1/%2");
 const char* const kStepText = QT_TRANSLATE_NOOP("OperationProgress", "步骤 %1/%2");
-const char* const kSendsText = QT_TRANSLATE_NOOP("OperationProgress", "已发送 %1 次");
+// A count: %n takes the number, and English chooses "time" or "times" by it.
+const char* const kSendsText = QT_TRANSLATE_N_NOOP("OperationProgress", "已发送 %n 次");
 const char* const kBusyText = QT_TRANSLATE_NOOP("OperationProgress", "进行中");
 
 ProgressView counted(const char* format, int value, int maximum) {
@@ -37,7 +38,9 @@ ProgressView progressFor(const OperationSnapshot& operation) {
       return {};
     case Mode::AirChannel:
     case Mode::AirPower:
-      return busy(operation.broadcastSends, translated(kSendsText).arg(operation.broadcastSends));
+      return busy(operation.broadcastSends,
+                  QCoreApplication::translate("OperationProgress", kSendsText, nullptr,
+                                              operation.broadcastSends));
     default:
       break;
   }

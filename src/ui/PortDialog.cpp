@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <functional>
+#include <iterator>
 
 #include "protocol/ValueTables.h"
 #include "serial/LineSettings.h"
@@ -38,6 +40,7 @@ const char* const kWhyNoDevice = QT_TRANSLATE_NOOP("PortDialog", "打开失败�
 const char* const kWhyUnknown = QT_TRANSLATE_NOOP("PortDialog", "打开失败：无法查明原因（%1）");
 const char* const kWhyAbsent =
     QT_TRANSLATE_NOOP("PortDialog", "打开失败：设备 %1 不存在，请检查连接");
+const char* const kWhyNotSerial = QT_TRANSLATE_NOOP("PortDialog", "打开失败：%1 不是串口设备");
 const char* const kWhyNoPermission = QT_TRANSLATE_NOOP(
     "PortDialog",
     "打开失败：无权读写 %1。请将用户加入 %2 组（sudo usermod -aG %2 $USER），然后重新登录");
@@ -63,6 +66,8 @@ const QStringList kSpeedItems = valueItems::serialSpeeds();
 const char* const kParityItems[] = {QT_TRANSLATE_NOOP("PortDialog", "EVEN(偶校验)"),
                                     QT_TRANSLATE_NOOP("PortDialog", "ODD(奇校验)"),
                                     QT_TRANSLATE_NOOP("PortDialog", "NONE(无校验)")};
+static_assert(std::size(kParityItems) == std::size(protocol::kParities),
+              "one parity item per entry of the parity table");
 const QStringList kDataBitsItems = {"8", "7", "5", "6"};
 const QStringList kStartBitsItems = {"1", "2"};
 const QStringList kStopBitsItems = {"1", "1.5", "2"};
@@ -71,6 +76,8 @@ constexpr int kDefaultPort = 0;      // "COM1"
 constexpr int kDefaultSpeed = 3;     // "9600"
 constexpr int kDefaultParity = 2;    // "NONE(无校验)"
 constexpr int kDefaultDataBits = 0;  // "8"
+// The space Qt's styles leave between a button's picture and its caption.
+constexpr int kPictureGap = 4;
 
 QString portText(int port) {
   return QStringLiteral("COM%1").arg(port);
@@ -109,6 +116,8 @@ QString whyOpenFailed(const PortDiagnosis& why) {
       return translated(kWhyUnknown).arg(why.path);
     case PortProblem::Absent:
       return translated(kWhyAbsent).arg(why.path);
+    case PortProblem::NotSerial:
+      return translated(kWhyNotSerial).arg(why.path);
     case PortProblem::NoPermission:
       if (why.group.isEmpty()) return translated(kWhyNoPermissionGroupUnknown).arg(why.path);
       return translated(why.loginPending ? kWhyLoginPending : kWhyNoPermission)
@@ -188,6 +197,9 @@ PortDialog::PortDialog(Platform& platform, MainWindow& window, SerialPorts* port
   openButton = makeButton(this, "openButton", tr("打开"), {36, 185, 57, 27});
   closeButton = makeButton(this, "closeButton", tr("关闭"), {106, 185, 57, 27});
   cancelButton = makeButton(this, "cancelButton", tr("取消"), {179, 185, 57, 28});
+  // Enter opens the port, what the dialog is most often shown for; the other buttons still
+  // take only a click or their access key.
+  openButton->setDefault(true);
 
   connect(openButton, &QPushButton::clicked, this, [this] { onOpenClicked(); });
   connect(closeButton, &QPushButton::clicked, this, [this] { onCloseClicked(); });
@@ -204,6 +216,24 @@ PortDialog::PortDialog(Platform& platform, MainWindow& window, SerialPorts* port
     move(screen->availableGeometry().center() - rect().center());
 }
 
+namespace {
+
+// Whether a button's caption fits beside a picture. A caption never gives way to its
+// picture: a button whose words would not fit beside one goes without (English "Close
+// port" at the designed 57 pixels).
+bool roomForPicture(const QPushButton* button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  const int room =
+      button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+  const int caption =
+      button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
+  return caption + button->iconSize().width() + kPictureGap <= room;
+}
+
+}  // namespace
+
 // The pictures come through the desktop's icon theme, which loads the image plugins; the
 // dialog exists from the start but is seldom shown, so they are fetched at its first showing.
 void PortDialog::showEvent(QShowEvent* event) {
@@ -214,7 +244,8 @@ void PortDialog::showEvent(QShowEvent* event) {
       {cancelButton, QStyle::SP_DialogCancelButton},
   };
   for (const auto& [button, picture] : pictures)
-    if (button->icon().isNull()) button->setIcon(style()->standardIcon(picture));
+    if (button->icon().isNull() && roomForPicture(button))
+      button->setIcon(style()->standardIcon(picture));
   QDialog::showEvent(event);
 }
 
@@ -360,16 +391,21 @@ void PortDialog::showDevices() {
 void PortDialog::showDevice() {
   const int selected = portList->currentIndex() + 1;
   const ComPort* port = ports_ ? ports_->assignment().port(selected) : nullptr;
-  QString text;
-  if (failedPort_ != 0 && failedPort_ == selected)
-    text = failureText_;
-  else if (!port)
-    text = translated(kNoDevice);
-  else
-    text =
-        translated(port->present ? kDeviceLine : kAbsentDeviceLine).arg(deviceText(port->device));
+  // The line keeps its words and elides the device's name in the middle, so a long
+  // /dev/serial/by-id/ name keeps its start and its serial number; the tooltip has it all.
+  QString format = QStringLiteral("%1");
+  QString argument;
+  if (failedPort_ != 0 && failedPort_ == selected) {
+    argument = failureText_;
+  } else if (!port) {
+    argument = translated(kNoDevice);
+  } else {
+    format = translated(port->present ? kDeviceLine : kAbsentDeviceLine);
+    argument = deviceText(port->device);
+  }
+  const QString text = format.arg(argument);
   deviceLabel_->setText(
-      deviceLabel_->fontMetrics().elidedText(text, Qt::ElideMiddle, deviceLabel_->width()));
+      controls::fittedText(format, argument, deviceLabel_->fontMetrics(), deviceLabel_->width()));
   deviceLabel_->setToolTip(text);
   accessible::setDescription(deviceLabel_, text);
   accessible::setDescription(portList, text);

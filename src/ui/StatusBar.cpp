@@ -4,6 +4,7 @@
 #include <QProgressBar>
 
 #include "ui/AccessibleText.h"
+#include "ui/Controls.h"
 
 namespace {
 
@@ -28,10 +29,54 @@ class TextProgressBar : public QProgressBar {
 
 }  // namespace
 
+// A status panel. A text given with an argument to elide is fitted to the panel's width
+// again whenever the panel changes size, as panel 2 does with the window.
+class PanelLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  void showText(const QString& text) {
+    format_.clear();
+    argument_.clear();
+    whole_ = text;
+    setToolTip(QString());
+    setText(text);
+  }
+
+  void showText(const QString& format, const QString& argument) {
+    format_ = format;
+    argument_ = argument;
+    whole_ = format.arg(argument);
+    fit();
+  }
+
+  const QString& wholeText() const { return whole_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    if (!format_.isEmpty()) fit();
+  }
+
+ private:
+  void fit() {
+    // A framed label indents its text by half an "x", as QLabel documents.
+    const int indent = frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    const QString shown =
+        controls::fittedText(format_, argument_, fontMetrics(), contentsRect().width() - indent);
+    setToolTip(shown == whole_ ? QString() : whole_);
+    setText(shown);
+  }
+
+  QString format_;
+  QString argument_;
+  QString whole_;
+};
+
 PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent) {
   setSizeGripEnabled(true);
   for (int i = 0; i < 3; ++i) {
-    auto* label = new QLabel(this);
+    auto* label = new PanelLabel(this);
     label->setTextFormat(Qt::PlainText);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
@@ -61,12 +106,21 @@ PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent) {
 }
 
 void PanelStatusBar::setPanelText(int panel, const QString& text) {
-  panels_[panel]->setText(text);
+  panels_[panel]->showText(text);
   accessible::setName(panels_[panel], text);
 }
 
+void PanelStatusBar::setPanelText(int panel, const QString& format, const QString& argument) {
+  panels_[panel]->showText(format, argument);
+  accessible::setName(panels_[panel], panels_[panel]->wholeText());
+}
+
 QString PanelStatusBar::panelText(int panel) const {
-  return panels_[panel]->text();
+  return panels_[panel]->wholeText();
+}
+
+QLabel* PanelStatusBar::panelLabel(int panel) const {
+  return panels_[panel];
 }
 
 void PanelStatusBar::showProgress(const ProgressView& view) {

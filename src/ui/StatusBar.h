@@ -7,6 +7,7 @@
 
 class QLabel;
 class QProgressBar;
+class PanelLabel;
 
 // A status bar of three fixed panels and, beside them, a compact progress indicator. Every
 // writer replaces a panel's whole text, and texts are shown as plain text, never as markup.
@@ -16,8 +17,12 @@ class PanelStatusBar : public QStatusBar {
   explicit PanelStatusBar(QWidget* parent = nullptr);
 
   void setPanelText(int panel, const QString& text);
+  // format with %1 replaced by argument, a name or path the panel elides in the middle
+  // when the whole text does not fit; the panel's tooltip then holds the whole text.
+  void setPanelText(int panel, const QString& format, const QString& argument);
+  // The whole text, as the panel's accessible name has it.
   QString panelText(int panel) const;
-  QLabel* panelLabel(int panel) const { return panels_[panel]; }
+  QLabel* panelLabel(int panel) const;
 
   // Shows a progress view; its text is also the indicator's accessible name, as the
   // panels' are, and its count the indicator's value. Showing the same view again changes
@@ -26,7 +31,7 @@ class PanelStatusBar : public QStatusBar {
   QProgressBar* progressBar() const { return progress_; }
 
  private:
-  QLabel* panels_[3];
+  PanelLabel* panels_[3];
   QProgressBar* progress_;
   ProgressView shownProgress_;
 };

@@ -58,6 +58,18 @@ TEST(WindowArguments, AcceptedCommandLines) {
          EXPECT_TRUE(o.portMappings.isEmpty());
        }},
       {{"-platform", "--demo"}, [](const WindowOptions& o) { EXPECT_FALSE(o.demo); }},
+      // X11's application name and the first window's title.
+      {{"-name", "station-3", "-title", "--demo", "--test-panel"},
+       [](const WindowOptions& o) {
+         EXPECT_FALSE(o.demo);
+         EXPECT_TRUE(o.testPanel);
+       }},
+      // Help and the version win over a value checked later, such as a language.
+      {{"--lang", "xx", "--help"},
+       [](const WindowOptions& o) {
+         EXPECT_TRUE(o.help);
+         EXPECT_EQ(o.language, "xx");
+       }},
   };
   for (const Case& c : cases) {
     const auto parsed = parse(c.args);

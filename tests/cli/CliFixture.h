@@ -18,7 +18,9 @@
 
 // Serves each port number from its own backend, so several simulated modems hang on one
 // sio_* layer; before a write reaches a port, an optional hook sees the bytes (to unplug
-// the device or change the modem at that moment); stray bytes are read before the port's own.
+// the device or change the modem at that moment); stray bytes are read before the port's own
+// (they raise no input notification: a session takes them with the next arrival, or at its
+// deadline).
 class PortRouter : public SerialBackend {
  public:
   std::map<int, SerialBackend*> ports;
@@ -49,6 +51,9 @@ class PortRouter : public SerialBackend {
     if (!at(port)) return kSioBadPort;
     const int own = at(port)->iqueue(port);
     return own < 0 ? own : own + static_cast<int>(stray.size());
+  }
+  bool watchInput(int port, std::function<void()> onInput) override {
+    return at(port) && at(port)->watchInput(port, std::move(onInput));
   }
 
  private:
@@ -83,6 +88,7 @@ class CliFixture : public ::testing::Test {
     modem.engine = std::make_unique<sim::ModemEngine>(settings);
     modem.link = std::make_unique<sim::SimulatedModemLink>([this] { return clock.now(); },
                                                            *modem.engine, port);
+    modem.link->notifyThrough(clock);
     router.ports[port] = modem.link.get();
     modems.push_back(std::move(modem));
     return *modems.back().engine;

@@ -57,6 +57,18 @@ start_sim a --channel 7 --power 5 --air-rate 20K --baud 19200 --parity O
 start_sim b
 start_sim silent --fault no-answer
 start_sim slow --baud 19200 --parity O --answer-delay 150
+# A second "OK" and a "NOT" 3 ms behind answers, and a modem that never answers "GL:".
+start_sim echoes --stray OK --stray-after "%^CTS" --stray-after "XD:" --fault no-answer \
+  --fault-command "GL:"
+start_sim naysayer --stray NOT --stray-after "%^CTS" --stray-after "XD:" --stray-after "GL:"
+
+# unchanged FILE CHECKSUM NAME: fails NAME when FILE's checksum is no longer CHECKSUM
+unchanged() {
+  if [ "$(cksum <"$1")" != "$2" ]; then
+    echo "FAIL $3: $1 was changed"
+    failures=$((failures + 1))
+  fi
+}
 
 check "read --json at 19200 odd" 0 \
   "{\"port\": \"$work/a\", \"channel\": 7, \"frequency\": \"488.63MHz\", \"power\": \"middle\", \"air_rate\": \"20K\", \"serial_speed\": 19200, \"parity\": \"O\", \"status\": 0}" \
@@ -71,6 +83,29 @@ check "detect --json, found and not" 3 \
 check "clone with write --from" 0 \
   "$work/b: written: channel 7, power middle, air rate 20K, serial 19200O; read back and verified" \
   "" -- --port "$work/b" write --from "$work/unit.json"
+
+# An option beside --from wins over the file's value.
+check "write --from with --channel" 0 \
+  "$work/b: written: channel 3, power middle, air rate 20K, serial 19200O; read back and verified" \
+  "" -- --port "$work/b" write --from "$work/unit.json" --channel 3
+
+# A failed read saved as JSON is no settings file.
+"$cli" --port "$work/silent" --timeout 20 --json read >"$work/failed.json" 2>/dev/null
+check "write --from a failed read" 1 "" "records a failed read (status 3)" \
+  -- --port "$work/b" write --from "$work/failed.json"
+check "write --from a file no read succeeds on" 1 "" "--from /proc/self/mem: " \
+  -- --port "$work/b" write --from /proc/self/mem
+printf '{"\\u001b[2J": 1}' >"$work/escape.json"
+check "a key with control characters is shown escaped" 1 "" 'unknown key "\u001b[2J"' \
+  -- --port "$work/b" write --from "$work/escape.json"
+
+# A stray line right behind an answer is not the next command's answer.
+check "a stray OK is no acknowledgement" 6 "" \
+  "no answer to the power setting; acknowledged: channel 5; sent, not acknowledged: power low" \
+  -- --port "$work/echoes" --timeout 50 write --channel 5 --power low
+check "a stray NOT is no refusal" 0 \
+  "$work/naysayer: written: channel 5, power low, air rate 20K; read back and verified" "" \
+  -- --port "$work/naysayer" write --channel 5 --power low --air-rate 20K
 
 check "two ports at once" 0 \
   "$work/a: modem at 19200 Bd, odd parity (19200O)
@@ -113,6 +148,33 @@ wait "$holder" 2>/dev/null
 
 check "missing device" 2 "" "$work/none does not exist" -- --port "$work/none" read
 
+# Port names: a relative path is taken from the working folder, a bare name from /dev.
+mkdir -p "$work/sub"
+cd "$work" || exit 1
+check "relative path" 2 "" "$work/sub/none does not exist" -- --port sub/none read
+check "relative path to a modem" 0 "./b: modem at 19200 Bd, odd parity (19200O)" "" \
+  -- --port ./b detect
+cd - >/dev/null || exit 1
+check "bare name" 2 "" "/dev/nosuchtty9 does not exist" -- --port nosuchtty9 read
+touch "$work/plain-file"
+for device in "$work/plain-file" "$work/sub" /dev/null /dev/zero; do
+  check "not a serial device: $device" 2 "" "$device is not a serial device" \
+    -- --port "$device" read
+done
+check "the same device twice" 1 "" "name the same device, $(readlink -f "$work/b")" \
+  -- --port "$work/b" --port "$(readlink -f "$work/b")" detect
+
+# A write to a COM number that stands for no device lists every setting as not sent.
+out="$("$cli" --port COM12 --json write --channel 3 --serial 4800E 2>/dev/null)"
+status=$?
+if [ "$status" != 2 ] ||
+  [[ "$out" != *'"acknowledged": [], "unacknowledged": [], "not_sent": ["channel", "serial"]'* ]]; then
+  echo "FAIL write --json to an unmapped COM: status $status, $out"
+  failures=$((failures + 1))
+else
+  echo "ok   write --json to an unmapped COM"
+fi
+
 check "--json refused for oas" 1 "" "--json applies to read, detect, write, ports and provision only" \
   -- --json --port "$work/a" oas on
 
@@ -126,6 +188,24 @@ if ! grep -q 'COMISOK' "$work/trace.txt"; then
   echo "FAIL trace: no reply in $work/trace.txt"
   failures=$((failures + 1))
 fi
+check "a trace replaces a trace" 0 "$work/b: modem at 19200 Bd, odd parity (19200O)" "" \
+  -- --port "$work/b" --line 19200O --trace "$work/trace.txt" detect
+
+# --trace never overwrites what is not a trace, nor touches anything when no port is there.
+printf 'time,port,unit\n1,b,1\n' >"$work/line.csv"
+sum_csv="$(cksum <"$work/line.csv")"
+sum_unit="$(cksum <"$work/unit.json")"
+heard_before="$(grep -c heard "$work/b.log")"
+check "--trace over a log" 1 "" "--trace $work/line.csv: the file exists and is not a trace" \
+  -- --port "$work/b" --trace "$work/line.csv" detect
+unchanged "$work/line.csv" "$sum_csv" "--trace over a log"
+if [ "$(grep -c heard "$work/b.log")" != "$heard_before" ]; then
+  echo "FAIL --trace over a log: something was sent"
+  failures=$((failures + 1))
+fi
+check "--trace with a missing port" 2 "" "$work/none does not exist" \
+  -- --port "$work/none" --trace "$work/unit.json" read
+unchanged "$work/unit.json" "$sum_unit" "--trace with a missing port"
 
 # The machine's own devices: whatever they are, the text and JSON listings name the same
 # devices, each JSON object has every key in the documented order and null where a value is

@@ -218,7 +218,11 @@ TEST(CliArguments, ComNamesResolveThroughTheWindowsNumbering) {
       {"com2", "/dev/ttyS0", ""},
       {"/dev/pts/4", "/dev/pts/4", ""},
       {"COM3", "", "COM3 stands for no device: this machine has 2 serial device(s)"},
-      {"COMX", "COMX", ""},
+      {"COMX", "/dev/COMX", ""},
+      {"COM13x", "/dev/COM13x", ""},
+      {"ttyUSB0", "/dev/ttyUSB0", ""},
+      {"csvp/line", "csvp/line", ""},
+      {"./ttyUSB0", "./ttyUSB0", ""},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -185,16 +185,18 @@ TEST_F(Provision, UnitsInARowAreConfiguredRecordedAndAppendedToTheLog) {
              << "2024-05-05T17:00:00+02:00,/dev/ttyUSB0,1,0,already set,5,low,20K,19200,O,5,low,"
                 "20K,19200,O\n";
   }
-  addLine({
-      {unit(1, '8', "2400", 4800, 'E'), Trouble::None},
-      {unit(2, '8', "2400", 9600, 'N'), Trouble::Refusal},
-      {unit(3, '5', "50K", 9600, 'N'), Trouble::Mismatch},
-      {unit(4, '8', "2400", 9600, 'N'), Trouble::PulledMidWrite},
-      {kFileSettings, Trouble::None},
-  });
+  addLine(
+      {
+          {unit(1, '8', "2400", 4800, 'E'), Trouble::None},
+          {unit(2, '8', "2400", 9600, 'N'), Trouble::Refusal},
+          {unit(3, '5', "50K", 9600, 'N'), Trouble::Mismatch},
+          {unit(4, '8', "2400", 9600, 'N'), Trouble::PulledMidWrite},
+          {kFileSettings, Trouble::None},
+      },
+      10000);
   openReporter();
   auto run = makeRun({"provision", "--from", "unit.json", "--count", "5"});
-  ASSERT_TRUE(drive(*run, 60000));
+  ASSERT_TRUE(drive(*run, 90000)) << out.str();
 
   const std::vector<std::string> expected = {
       cli::kProvisionLogHeader,
@@ -322,7 +324,8 @@ TEST_F(Provision, FourPortsShareTheCountAndNumberTheUnitsInTheOrderOfTheirFirstA
   for (int port = 1; port <= 4; ++port) {
     // Each port's units answer at another place in the order, so they start at other times.
     const int baud = port == 1 ? 1200 : port == 2 ? 38400 : port == 3 ? 9600 : 2400;
-    addLine({{unit(port, '8', "2400", baud, 'N')}, {unit(port + 8, '8', "2400", baud, 'N')}});
+    addLine({{unit(port, '8', "2400", baud, 'N')}, {unit(port + 8, '8', "2400", baud, 'N')}},
+            10000);
   }
   openReporter();
   auto run = makeRun({"provision", "--from", "unit.json", "--count", "6"});
@@ -336,7 +339,8 @@ TEST_F(Provision, FourPortsShareTheCountAndNumberTheUnitsInTheOrderOfTheirFirstA
   std::sort(numbers.begin(), numbers.end());
   EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6}));
   // Units 1-4 are the first units of the ports, numbered in the order the wait finds them:
-  // 9600N first, 38400N at the 7th probe, 1200N at the 10th, 2400N at the 13th.
+  // 9600N first, then in the slots between its probes 38400N, 1200N and 2400N, in the
+  // window's order from 9600N.
   std::map<int, std::string> portOf;
   for (const UnitRecord& record : records) portOf[record.unit] = record.port;
   EXPECT_EQ(portOf[1], "/dev/modem3");
@@ -350,26 +354,33 @@ TEST_F(Provision, FourPortsShareTheCountAndNumberTheUnitsInTheOrderOfTheirFirstA
   EXPECT_EQ(written, 6) << "no seventh unit is started";
 }
 
-TEST_F(Provision, WaitingProbesSlowlyThroughEveryCycleAndReopensAVanishedDevice) {
+TEST_F(Provision, WaitingProbesTheLikelySettingsEveryOtherSlotAndReopensAVanishedDevice) {
   addLine({});
   openReporter();
-  auto run = makeRun({"provision", "--from", "unit.json"});
-  EXPECT_FALSE(drive(*run, 9000));
+  auto run = makeRun({"provision", "--from", "unit.json", "--line", "19200O"});
+  EXPECT_FALSE(drive(*run, 10000));
   const auto& received = link().received();
-  ASSERT_GE(received.size(), 18u);
+  ASSERT_GE(received.size(), 34u);
   std::set<std::pair<int, int>> cycle;
-  for (std::size_t i = 0; i < 18; ++i) {
-    cycle.insert({received[i].line.baudRate, static_cast<int>(received[i].line.parity)});
+  for (std::size_t i = 0; i < 34; ++i) {
+    const std::pair<int, int> line = {received[i].line.baudRate,
+                                      static_cast<int>(received[i].line.parity)};
+    if (i % 2 == 0) {
+      EXPECT_EQ(line, (std::pair<int, int>{19200, static_cast<int>(Parity::Odd)}))
+          << "probe " << i << ": --line in every other slot";
+    } else {
+      EXPECT_TRUE(cycle.insert(line).second) << "probe " << i << " repeats another";
+    }
   }
-  EXPECT_EQ(cycle.size(), 18u) << "the first 18 probes cover every speed and parity";
-  EXPECT_LE(received[17].at, 5000) << "one full cycle within 5 s";
-  EXPECT_LE(received.size(), 9000u / cli::ProvisionStation::kWaitSlotMs + 1)
+  EXPECT_EQ(cycle.size(), 17u) << "the slots between cover every other speed and parity";
+  EXPECT_LE(received[33].at, 9000) << "one full cycle within 9 s";
+  EXPECT_LE(received.size(), 10000u / cli::ProvisionStation::kWaitSlotMs + 1)
       << "no faster than one probe a slot";
 
   link().unplug();
   EXPECT_FALSE(keepGoing(*run, 3000)) << "a device gone while waiting is no failed unit";
   EXPECT_TRUE(records.empty());
-  modems[0].engine->setSettings(unit(1, '8', "2400", 9600, 'N'));
+  modems[0].engine->setSettings(unit(1, '8', "2400", 19200, 'O'));
   modems[0].engine->setPresent(true);
   link().setDevicePresent(true);
   for (int i = 0; i < 3000 && records.empty(); ++i) keepGoing(*run, 1);
@@ -389,4 +400,171 @@ TEST_F(Provision, ANextUnitAtTheOldSerialSettingsIsANewUnit) {
   ASSERT_EQ(records.size(), 2u) << out.str();
   EXPECT_EQ(records[1].before.channel, 2);
   EXPECT_EQ(records[1].status, cli::kDone) << records[1].message;
+}
+
+// A unit that stays on the jig after its record is one unit, however its answers to the
+// leave probes come: late (past the probe's wait, as a slow modem answers at the edge of
+// its wait), or only at its new serial settings after a change the session could not
+// confirm.
+TEST_F(Provision, AUnitLeftInPlaceIsOneUnitWhenItAnswersLateOrOnlyAtItsNewSerialSettings) {
+  const struct {
+    const char* name;
+    // What the modem does once it has heard these bytes, and once its unit is recorded.
+    std::function<void(sim::ModemEngine&, const std::string&)> onHeard;
+    std::function<void(sim::ModemEngine&)> onRecorded;
+    std::function<void(sim::ModemEngine&)> later;  // 3 s after the record
+  } cases[] = {
+      {"answers late, then on time", [](sim::ModemEngine&, const std::string&) {},
+       [](sim::ModemEngine& modem) {
+         modem.slowAnswerDelayMs = 130;
+         modem.setFaultCommands({"%^CTS"});
+         modem.setFault(Fault::SlowAnswer, true);
+       },
+       [](sim::ModemEngine& modem) { modem.setFault(Fault::SlowAnswer, false); }},
+      {"serial change not confirmed",
+       [](sim::ModemEngine& modem, const std::string& bytes) {
+         if (bytes.rfind("CKSULV:", 0) != 0) return;
+         modem.setFaultCommands({"%^CTS"});
+         modem.setFault(Fault::NoAnswer, true);
+       },
+       [](sim::ModemEngine& modem) { modem.setFault(Fault::NoAnswer, false); },
+       [](sim::ModemEngine&) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    modems.clear();
+    records.clear();
+    addLine({{unit(1, '8', "2400", 9600, 'N')}}, 60000, 1000);
+    openReporter();
+    auto run = makeRun({"provision", "--from", "unit.json"});
+    sim::ModemEngine& modem = *modems[0].engine;
+    onWrite = [&](int, const std::string& bytes) { c.onHeard(modem, bytes); };
+    int64_t recordedAt = -1;
+    EXPECT_FALSE(drive(*run, 20000, [&] {
+      if (recordedAt < 0 && !records.empty()) {
+        recordedAt = clock.now();
+        c.onRecorded(modem);
+      }
+      if (recordedAt >= 0 && clock.now() == recordedAt + 3000) c.later(modem);
+    }));
+    ASSERT_EQ(records.size(), 1u) << out.str();
+    EXPECT_EQ(modem.settings().serialBaud, 19200) << "the serial change took effect";
+    int channelWrites = 0;
+    for (const std::string& line : heard()) channelWrites += line.rfind("XD:", 0) == 0;
+    EXPECT_EQ(channelWrites, 1);
+    run->requestStop();
+    onWrite = nullptr;
+  }
+}
+
+// The leave probes go where the unit can be: after a write that never sent the serial
+// setting, only to the settings the unit answered at.
+TEST_F(Provision, AfterAWriteThatNeverSentTheSerialSettingTheLeaveProbesStayAtTheOldSettings) {
+  addLine({{unit(1, '8', "2400", 9600, 'N'), Trouble::Refusal}}, 60000, 1000);
+  openReporter();
+  auto run = makeRun({"provision", "--from", "unit.json", "--line", "9600N"});
+  EXPECT_FALSE(drive(*run, 12000));
+  ASSERT_EQ(records.size(), 1u) << out.str();
+  EXPECT_EQ(records[0].status, cli::kRefused);
+  const auto& received = link().received();
+  int leaveProbes = 0;
+  for (auto it = received.rbegin(); it != received.rend() && it->bytes == kProbe; ++it) {
+    ++leaveProbes;
+    EXPECT_EQ(it->line.baudRate, 9600) << "at " << it->at;
+    EXPECT_EQ(it->line.parity, Parity::None) << "at " << it->at;
+  }
+  EXPECT_GE(leaveProbes, 20);
+}
+
+// A second Ctrl-C while the unit is being read records the values read so far as its
+// "before" values.
+TEST_F(Provision, ASecondCtrlCDuringTheReadRecordsTheValuesReadSoFar) {
+  addLine({{unit(3, '5', "50K", 9600, 'N')}});
+  openReporter();
+  auto run = makeRun({"provision", "--from", "unit.json"});
+  bool airRateAsked = false;
+  onWrite = [&](int, const std::string& bytes) { airRateAsked |= bytes == "KZ\r\n"; };
+  std::vector<UnitRecord> abandoned;
+  drive(*run, 30000, [&] {
+    if (airRateAsked && abandoned.empty()) {
+      run->requestStop();
+      abandoned = run->abandon();
+    }
+  });
+  ASSERT_TRUE(run->finished());
+  ASSERT_EQ(abandoned.size(), 1u);
+  EXPECT_EQ(abandoned[0].before.channel, 3);
+  EXPECT_EQ(abandoned[0].before.powerItem, 1);
+  EXPECT_FALSE(abandoned[0].before.airRate.has_value()) << "asked, not answered yet";
+  EXPECT_FALSE(abandoned[0].before.serial.has_value());
+  EXPECT_EQ(abandoned[0].after.channel, 3) << "nothing written: after is before";
+  EXPECT_EQ(abandoned[0].message, "interrupted before the unit was finished");
+  reporter->report(abandoned[0]);
+  EXPECT_EQ(withoutTime(fileLines(logPath).at(1)),
+            ",/dev/modem1,1,6,interrupted before the unit was finished,3,middle,,,,3,middle,,,");
+}
+
+// A port that cannot be opened is said when the run starts; its station then waits for the
+// device and joins when it appears. A port never opened counts with status 2.
+TEST_F(Provision, APortThatCannotBeOpenedIsSaidAtOnceAndJoinsWhenItsDeviceAppears) {
+  addLine({{unit(1, '8', "2400", 9600, 'N')}}, 60000, 1000);
+  addLine({});
+  link(1).setDevicePresent(false);
+  link(2).setDevicePresent(false);
+  openReporter();
+  auto run = makeRun({"provision", "--from", "unit.json"});
+  std::vector<std::string> said;
+  run->onPortUnavailable = [&](const cli::PortResult& failure, bool waiting) {
+    EXPECT_TRUE(waiting);
+    said.push_back(cli::failureText(failure) + " at " + std::to_string(clock.now()));
+  };
+  run->onPortJoined = [&](const std::string& port) {
+    said.push_back(port + " joined at " + std::to_string(clock.now()));
+  };
+  EXPECT_FALSE(drive(*run, 2000));
+  EXPECT_EQ(said,
+            (std::vector<std::string>{"/dev/modem1: cannot open /dev/modem1 (status 2) at 0",
+                                      "/dev/modem2: cannot open /dev/modem2 (status 2) at 0"}));
+  EXPECT_EQ(run->portFailures().size(), 2u);
+  link(1).setDevicePresent(true);
+  EXPECT_FALSE(keepGoing(*run, 5000));
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(said[2].rfind("/dev/modem1 joined at ", 0), 0u) << said[2];
+  ASSERT_EQ(records.size(), 1u) << "the unit on the port that joined is configured";
+  EXPECT_EQ(records[0].status, cli::kDone) << records[0].message;
+  run->requestStop();
+  EXPECT_TRUE(run->finished());
+  ASSERT_EQ(run->portFailures().size(), 1u);
+  EXPECT_EQ(run->portFailures()[0].port, "/dev/modem2");
+  EXPECT_EQ(run->exitStatus(), cli::kPortUnavailable);
+}
+
+// A unit arriving at the likely settings answers a probe within a second, wherever in the
+// wait's cycle it comes: from its arrival to the first command of its read.
+TEST_F(Provision, ANewUnitAtTheLineSettingsIsNoticedWithinASecond) {
+  int64_t worst = 0;
+  for (int arrival = 3000; arrival < 3500; arrival += 25) {
+    SCOPED_TRACE("arrival at " + std::to_string(arrival));
+    lines.clear();
+    modems.clear();
+    records.clear();
+    addLine({});
+    openReporter();
+    auto run = makeRun({"provision", "--from", "unit.json", "--line", "9600N"});
+    const int64_t started = clock.now();
+    int64_t readAt = -1;
+    router.beforeWrite = [&](int, const std::string& bytes) {
+      if (readAt < 0 && bytes == "XD\r\n") readAt = clock.now();
+    };
+    EXPECT_FALSE(drive(*run, 5000, [&] {
+      if (clock.now() != started + arrival) return;
+      modems[0].engine->setSettings(unit(1, '8', "2400", 9600, 'N'));
+      modems[0].engine->setPresent(true);
+    }));
+    ASSERT_GE(readAt, 0);
+    worst = std::max(worst, readAt - (started + arrival));
+    run->requestStop();
+  }
+  EXPECT_LE(worst, 1000);
 }

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "cli/ProvisionLog.h"
 #include "cli/ProvisionProgram.h"
 #include "cli/ProvisionReport.h"
+#include "support/FakeLogFiles.h"
 #include "support/SystemReason.h"
 
 namespace {
@@ -27,16 +30,21 @@ TEST(ProvisionLog, ANewOrEmptyLogGetsTheHeaderTheSameHeaderContinuesAnotherIsRef
     const char* name;
     const char* existing;  // nullptr: no file yet
     bool opens;
-    std::string after;  // the file after open() and one appended row
+    std::string after;       // the file after open() and one appended row
+    const char* movedAside;  // what LOG.cut holds afterwards; nullptr: no such file
   } cases[] = {
-      {"new file", nullptr, true, header + "\nrow\n"},
-      {"empty file", "", true, header + "\nrow\n"},
-      {"same header", "HEADER\nold\n", true, header + "\nold\nrow\n"},
-      {"same header, CR LF", "HEADER\r\nold\r\n", true, header + "\r\nold\r\nrow\n"},
-      {"last row cut short", "HEADER\nold", true, header + "\nold\nrow\n"},
-      {"another header", "time,port,unit\n1,2,3\n", false, "time,port,unit\n1,2,3\n"},
-      {"header with more columns", "HEADER,extra\n", false, header + ",extra\n"},
-      {"no line end after a part", "time,po", false, "time,po"},
+      {"new file", nullptr, true, header + "\nrow\n", nullptr},
+      {"empty file", "", true, header + "\nrow\n", nullptr},
+      {"same header", "HEADER\nold\n", true, header + "\nold\nrow\n", nullptr},
+      {"same header, CR LF", "HEADER\r\nold\r\n", true, header + "\r\nold\r\nrow\r\n", nullptr},
+      {"last row cut short", "HEADER\nold\nne", true, header + "\nold\nrow\n", "ne"},
+      {"cut inside a quoted message", "HEADER\nold\n,1,0,\"changed channel 1 -> 5, pow", true,
+       header + "\nold\nrow\n", ",1,0,\"changed channel 1 -> 5, pow"},
+      {"cut after a line end inside quotes", "HEADER\r\nold\r\n,2,4,\"refused\r\nx", true,
+       header + "\r\nold\r\nrow\r\n", ",2,4,\"refused\r\nx"},
+      {"another header", "time,port,unit\n1,2,3\n", false, "time,port,unit\n1,2,3\n", nullptr},
+      {"header with more columns", "HEADER,extra\n", false, header + ",extra\n", nullptr},
+      {"no line end after a part", "time,po", false, "time,po", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -49,6 +57,8 @@ TEST(ProvisionLog, ANewOrEmptyLogGetsTheHeaderTheSameHeaderContinuesAnotherIsRef
       std::ofstream(path, std::ios::binary) << text;
     }
     cli::ProvisionLog log;
+    std::vector<std::string> notes;
+    log.onNote = [&notes](const std::string& note) { notes.push_back(note); };
     std::string error;
     ASSERT_EQ(log.open(path, header, &error), c.opens) << error;
     if (c.opens) {
@@ -57,7 +67,159 @@ TEST(ProvisionLog, ANewOrEmptyLogGetsTheHeaderTheSameHeaderContinuesAnotherIsRef
       EXPECT_NE(error.find("is not the provision log's header"), std::string::npos) << error;
     }
     EXPECT_EQ(contents(path), c.after);
+    EXPECT_EQ(QFile::exists(QString::fromStdString(path + ".cut")), c.movedAside != nullptr);
+    if (c.movedAside) {
+      EXPECT_EQ(contents(path + ".cut"), c.movedAside);
+      EXPECT_EQ(notes, std::vector<std::string>{
+                           path + ": its last row was cut short; moved it to " + path +
+                           ".cut and continued after the last "
+                           "whole row"});
+    } else {
+      EXPECT_TRUE(notes.empty());
+    }
   }
+}
+
+TEST(ProvisionLog, TheEndOfTheLastWholeRecordRespectsQuotesWhereverTheTextIsSplit) {
+  const struct {
+    std::string text;
+    int64_t end;
+  } cases[] = {
+      {"", 0},
+      {"h", 0},
+      {"h\n", 2},
+      {"h\r\nrow\r\n", 8},
+      {"h\nrow", 2},
+      {"h\n\"a\nb\"\n", 8},
+      {"h\n\"a\nb", 2},
+      {"h\n\"say \"\"hi\"\"\"\nx", 15},
+      {"h\n\"say \"\"hi\n\"\"\"\n", 2 + 14},
+      {"h\n\"say \"\"hi\n", 2},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t split = 0; split <= c.text.size(); ++split) {
+      SCOPED_TRACE(c.text + " split at " + std::to_string(split));
+      cli::LastRecordEnd records;
+      records.feed(c.text.substr(0, split));
+      records.feed(c.text.substr(split));
+      EXPECT_EQ(records.end(), c.end);
+    }
+  }
+}
+
+TEST(ProvisionLog, ARowThatCannotBeWrittenWholeIsCutBackAndTheLogTakesNoMore) {
+  const std::string header = cli::kProvisionLogHeader;
+  const std::string row = "2024-05-06T08:00:01.204+02:00,/dev/ttyUSB0,2,0,done,1,high,2400";
+  const struct {
+    const char* name;
+    std::size_t spaceLeft;
+    bool syncFails;
+    const char* reason;
+  } cases[] = {
+      {"disk full inside the row", 20, false, "No space left on device"},
+      {"disk full before the line end", row.size(), false, "No space left on device"},
+      {"disk full at once", 0, false, "No space left on device"},
+      {"the sync fails", 1000, true, "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeLogFiles files;
+    cli::ProvisionLog log(files);
+    std::string error;
+    ASSERT_TRUE(log.open("line.csv", header, &error)) << error;
+    ASSERT_TRUE(log.append("unit 1", &error)) << error;
+    const std::string before = files.contents("line.csv");
+    files.spaceLeft = c.spaceLeft;
+    files.syncFails = c.syncFails;
+    EXPECT_FALSE(log.append(row, &error));
+    EXPECT_EQ(error, c.reason);
+    EXPECT_EQ(files.contents("line.csv"), before) << "no part of the row stays";
+    files.spaceLeft.reset();
+    files.syncFails = false;
+    std::string later;
+    EXPECT_FALSE(log.append("unit 3", &later)) << "no row after a lost one";
+    EXPECT_EQ(later, c.reason);
+    EXPECT_EQ(files.contents("line.csv"), before);
+  }
+}
+
+TEST(ProvisionLog, TheRowGoesToTheFileThePathNamesNow) {
+  const std::string header = cli::kProvisionLogHeader;
+  const std::string cut = header + "\nunit 1\nunit 2,\"cut";
+  const struct {
+    const char* name;
+    std::function<void(FakeLogFiles&)> meanwhile;
+    bool appended;
+    std::string after;               // what the path names afterwards
+    std::vector<std::string> notes;  // each after "line.csv"
+    std::string failure;             // the start of the error
+  } cases[] = {
+      {"replaced by a copy (an editor's save)",
+       [&](FakeLogFiles& f) { f.replace("line.csv", header + "\nunit 1\n"); },
+       true,
+       header + "\nunit 1\nunit 2\n",
+       {" was replaced by another file with the log's header; continued in it"},
+       ""},
+      {"replaced by a copy with a cut row",
+       [&](FakeLogFiles& f) { f.replace("line.csv", cut); },
+       true,
+       header + "\nunit 1\nunit 2\n",
+       {": its last row was cut short; moved it to line.csv.cut and continued after the last "
+        "whole row",
+        " was replaced by another file with the log's header; continued in it"},
+       ""},
+      {"removed",
+       [](FakeLogFiles& f) { f.remove("line.csv"); },
+       true,
+       header + "\nunit 2\n",
+       {" was removed; started it afresh with the header"},
+       ""},
+      {"replaced by something else",
+       [](FakeLogFiles& f) { f.replace("line.csv", "notes\nline 2\n"); },
+       false,
+       "notes\nline 2\n",
+       {},
+       "line.csv was replaced by a file that is not this log: its first line is not the "
+       "provision log's header"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeLogFiles files;
+    cli::ProvisionLog log(files);
+    std::vector<std::string> notes;
+    log.onNote = [&notes](const std::string& note) { notes.push_back(note); };
+    std::string error;
+    ASSERT_TRUE(log.open("line.csv", header, &error)) << error;
+    ASSERT_TRUE(log.append("unit 1", &error)) << error;
+    c.meanwhile(files);
+    EXPECT_EQ(log.append("unit 2", &error), c.appended) << error;
+    EXPECT_EQ(files.contents("line.csv"), c.after);
+    std::vector<std::string> expectedNotes;
+    for (const std::string& note : c.notes) expectedNotes.push_back("line.csv" + note);
+    EXPECT_EQ(notes, expectedNotes);
+    if (!c.appended) {
+      EXPECT_EQ(error.rfind(c.failure, 0), 0u) << error;
+    }
+    if (c.name == std::string("replaced by a copy with a cut row")) {
+      EXPECT_EQ(files.contents("line.csv.cut"), "unit 2,\"cut");
+    }
+  }
+
+  // The same against the system's files: `cp line.csv t && mv t line.csv`, then `rm`.
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("line.csv").toStdString();
+  cli::ProvisionLog log;
+  std::string error;
+  ASSERT_TRUE(log.open(path, header, &error)) << error;
+  ASSERT_TRUE(log.append("unit 1", &error)) << error;
+  const std::string copy = dir.filePath("t").toStdString();
+  std::ofstream(copy, std::ios::binary) << contents(path);
+  ASSERT_EQ(std::rename(copy.c_str(), path.c_str()), 0);
+  ASSERT_TRUE(log.append("unit 2", &error)) << error;
+  EXPECT_EQ(contents(path), header + "\nunit 1\nunit 2\n");
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  ASSERT_TRUE(log.append("unit 3", &error)) << error;
+  EXPECT_EQ(contents(path), header + "\nunit 3\n");
 }
 
 TEST(ProvisionLog, ALogThatCannotBeOpenedIsRefusedWithTheReason) {
@@ -184,7 +346,8 @@ TEST(ProvisionReporter, TheBellRingsOnATerminalForAFailedUnitOnly) {
   for (const bool terminal : {true, false}) {
     SCOPED_TRACE(terminal ? "terminal" : "no terminal");
     std::ostringstream out, err;
-    cli::ProvisionReporter reporter(out, err, nullptr, false, terminal);
+    cli::ProvisionLog noLog;  // as without --log
+    cli::ProvisionReporter reporter(out, err, &noLog, false, terminal);
     reporter.report(done);
     EXPECT_EQ(err.str(), "");
     reporter.report(failed);
@@ -194,4 +357,43 @@ TEST(ProvisionReporter, TheBellRingsOnATerminalForAFailedUnitOnly) {
               "verified\n/dev/ttyUSB0: unit 2: FAILED (status 4) after 0.00 s: the modem refused "
               "power low (\"NOT\")\n");
   }
+}
+
+TEST(ProvisionReporter, AUnitTheLogLostIsPrintedAsItsRowAndTheRunTakesNoMoreUnits) {
+  FakeLogFiles files;
+  cli::ProvisionLog log(files);
+  std::string error;
+  ASSERT_TRUE(log.open("line.csv", cli::kProvisionLogHeader, &error)) << error;
+  std::ostringstream out, err;
+  cli::ProvisionReporter reporter(out, err, &log, false, false);
+  int stops = 0;
+  reporter.onLogFailed = [&stops] { ++stops; };
+  std::vector<cli::UnitRecord> units(3);
+  for (int i = 0; i < 3; ++i) {
+    units[i].time = "2024-05-06T08:00:0" + std::to_string(i) + ".000+02:00";
+    units[i].port = "/dev/ttyUSB0";
+    units[i].unit = i + 1;
+    units[i].message = "changed channel 1 -> 5, power high -> low; read back and verified";
+  }
+  reporter.report(units[0]);
+  files.spaceLeft = 30;
+  reporter.report(units[1]);
+  files.spaceLeft.reset();  // room again: the log still takes no row after a lost one
+  reporter.report(units[2]);
+
+  EXPECT_EQ(files.contents("line.csv"),
+            std::string(cli::kProvisionLogHeader) + "\n" + cli::csvRow(units[0]) + "\n");
+  EXPECT_EQ(err.str(),
+            "dravlin-cli: the log could not be written: No space left on device; no more units "
+            "are taken, and the row of each unit not in the log follows on a line of its own\n" +
+                cli::csvRow(units[1]) + "\n" + cli::csvRow(units[2]) + "\n");
+  EXPECT_EQ(stops, 1);
+  EXPECT_TRUE(reporter.logFailed());
+  EXPECT_EQ(reporter.unitsNotLogged(), 2);
+  const std::string shown = out.str();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 3) << "stdout has every unit";
+  cli::ProvisionTally tally;
+  for (const auto& unit : units) tally.count(unit);
+  EXPECT_EQ(cli::summaryText(tally, reporter.unitsNotLogged()),
+            "3 units: 3 done, 0 already set, 0 failed; 2 not in the log");
 }

@@ -68,6 +68,69 @@ TEST_F(CliOutcome, StrayRepliesNeverChangeOrEraseAValueAndCountInAReadBackOnlyAf
   }
 }
 
+// A stray line follows the modem's answer to one command closely (3 ms after it), so that
+// it arrives while the next command would be on its way: it is no answer to that command.
+TEST_F(CliOutcome, AStrayLineCloseBehindAnAnswerIsNeverTakenForTheNextCommandsAnswer) {
+  const std::string verified =
+      "/dev/modem1: written: channel 5, power low, air rate 50K; read back and verified";
+  const Lines write = {"write", "--channel", "5", "--power", "low", "--air-rate", "50K"};
+  const Lines read = {"--line", "19200O", "read"};
+  const std::string readText =
+      "/dev/modem1: channel 7 (488.63MHz), power middle, air rate 20K, serial 19200O";
+  struct Case {
+    const char* name;
+    bool reading;       // else the write, on a modem at channel 1, high power, 2400, 9600 none
+    const char* after;  // the command whose answer the stray line follows
+    const char* stray;
+    const char* silent;  // a command the modem does not answer; none when empty
+    int status;
+    std::string result;  // the text line, or the message of a failure
+  };
+  const Case cases[] = {
+      {"OK before the channel setting", false, "%^CTS", "OK\r\n", "XD:", cli::kStoppedAnswering,
+       "no answer to the channel setting; acknowledged: none; sent, not acknowledged: channel "
+       "5; not sent: power low, air rate 50K"},
+      {"OK before the power setting", false, "XD:", "OK\r\n", "GL:", cli::kStoppedAnswering,
+       "no answer to the power setting; acknowledged: channel 5; sent, not acknowledged: power "
+       "low; not sent: air rate 50K"},
+      {"OK before the air-rate setting", false, "GL:", "OK\r\n", "KZSULV:", cli::kStoppedAnswering,
+       "no answer to the air rate setting; acknowledged: channel 5, power low; sent, not "
+       "acknowledged: air rate 50K; not sent: none"},
+      {"NOT before the channel setting", false, "%^CTS", "NOT\r\n", "", kDone, verified},
+      {"NOT before the power setting", false, "XD:", "NOT\r\n", "", kDone, verified},
+      {"NOT before the air-rate setting", false, "GL:", "NOT\r\n", "", kDone, verified},
+      {"the old channel before its read-back", false, "KZSULV:", "XD:1[485.88MHz]\r\n", "", kDone,
+       verified},
+      {"the old power before its read-back", false, "XD", "GL:8\r\n", "", kDone, verified},
+      {"the old air rate before its read-back", false, "GL", "KZ:2400\r\n", "", kDone, verified},
+      {"another power before a read's power query", true, "XD", "GL:8\r\n", "", kDone, readText},
+      {"another air rate before a read's air-rate query", true, "GL", "KZ:100K\r\n", "", kDone,
+       readText},
+      {"another channel before a read's channel query", true, "%^CTS", "XD:3[486.63MHz]\r\n", "",
+       kDone, readText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    modems.clear();
+    sim::ModemEngine& modem = addModem(c.reading ? channel7Modem() : ModemSettings{});
+    modem.strayAfter = {c.after};
+    modem.strayLine = c.stray;
+    if (*c.silent) {
+      modem.setFault(Fault::NoAnswer, true);
+      modem.setFaultCommands({c.silent});
+    }
+    const Run r = run(c.reading ? read : write);
+    EXPECT_EQ(r.status, c.status) << r.only().message;
+    if (r.status != c.status) continue;
+    if (c.status == kDone) {
+      EXPECT_EQ(cli::resultText(c.reading ? cli::Command::Read : cli::Command::Write, r.only()),
+                c.result);
+    } else {
+      EXPECT_EQ(r.only().message, c.result);
+    }
+  }
+}
+
 TEST_F(CliOutcome, AModemGoneAfterASettingReportsItSentButNotAcknowledged) {
   addModem();
   // The device vanishes 1 ms after "XD:12" left, before any acknowledgement.
@@ -134,6 +197,21 @@ TEST_F(CliOutcome, WriteJsonListsEachFieldByItsState) {
     const Run r = run(args);
     EXPECT_EQ(cli::resultJson(cli::Command::Write, r.only()), c.json);
   }
+}
+
+TEST_F(CliOutcome, AWriteToAPortNamingNoDeviceListsEverySettingNotSent) {
+  const cli::ParseResult parsed =
+      cli::parseArguments({"--port", "COM9", "write", "--channel", "3", "--serial", "4800E"});
+  ASSERT_TRUE(parsed.invocation);
+  cli::PortTarget unmapped;
+  unmapped.name = "COM9";
+  unmapped.unresolved = "COM9 stands for no device";
+  cli::CliRunner runner(clock, *parsed.invocation, parsed.invocation->write, {unmapped});
+  runner.start();
+  ASSERT_TRUE(runner.finished());
+  EXPECT_EQ(cli::resultJson(cli::Command::Write, runner.results().at(0)),
+            "{\"port\": \"COM9\", \"acknowledged\": [], \"unacknowledged\": [], \"not_sent\": "
+            "[\"channel\", \"serial\"], \"status\": 2, \"error\": \"COM9 stands for no device\"}");
 }
 
 TEST_F(CliOutcome, AChannelBroadcastSendsTheLocalChannelWhetherOrNotItsProbeIsAnswered) {

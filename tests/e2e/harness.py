@@ -31,7 +31,7 @@ PORT_DIALOG_CAPTION = "串口设置"
 # The captions of the main window and the port dialog in each language.
 CAPTIONS = {
     "zh": (MAIN_CAPTION, PORT_DIALOG_CAPTION),
-    "en": ("KD-MW806 Configuration (V1.1)", "Port Settings"),
+    "en": ("KD-MW806 Configuration (V1.1)", "Port settings"),
 }
 
 # The machine's locale never picks the language: the program starts in the C locale
@@ -250,9 +250,11 @@ class Progress:
 class Dravlin:
     """The program under test, with its window reached through accessibility."""
 
-    def __init__(self, workdir, args=(), cwd=None, env=None, language="zh"):
-        """env: locale variables for this start; language: the one it is expected to show."""
+    def __init__(self, workdir, args=(), cwd=None, env=None, language="zh", executable=DRAVLIN):
+        """env: locale variables (or others) for this start; language: the one it is
+        expected to show; executable: the program, a copy of the built one elsewhere."""
         self.workdir = workdir
+        self.executable = executable
         self.args = list(args)
         self.cwd = cwd or workdir
         self.locale = dict(env or {})
@@ -275,7 +277,7 @@ class Dravlin:
             env.pop(name, None)
         env.update(self.locale)
         stderr = open(self.stderr_path, "w")
-        self.process = subprocess.Popen([DRAVLIN, *self.args], cwd=self.cwd, env=env,
+        self.process = subprocess.Popen([self.executable, *self.args], cwd=self.cwd, env=env,
                                         stdout=stderr, stderr=stderr, start_new_session=True)
         stderr.close()
         self.app = wait_until(self._find_app, 20.0, "the program on the accessibility bus")
@@ -494,13 +496,14 @@ class Session:
         self.simulators.append(sim)
         return sim.start()
 
-    def dravlin(self, *args, cwd=None, env=None, language="zh"):
+    def dravlin(self, *args, cwd=None, env=None, language="zh", executable=DRAVLIN):
         return self.program("--port", f"COM1={self.link}", *args, cwd=cwd, env=env,
-                            language=language)
+                            language=language, executable=executable)
 
-    def program(self, *args, cwd=None, env=None, language="zh"):
-        """The program with exactly these arguments (see Dravlin for env and language)."""
-        program = Dravlin(self.workdir, list(args), cwd, env, language)
+    def program(self, *args, cwd=None, env=None, language="zh", executable=DRAVLIN):
+        """The program with exactly these arguments (see Dravlin for env, language and
+        executable)."""
+        program = Dravlin(self.workdir, list(args), cwd, env, language, executable)
         self.programs.append(program)
         return program.start()
 

@@ -9,11 +9,11 @@ def test_read_in_english_sends_the_chinese_reads_commands(s):
     app = s.dravlin("--lang", "en", language="en")
 
     app.key("alt+r")
-    app.wait_panel(2, "Detecting the radio......", timeout=2)
+    app.wait_panel(2, "Detecting the radio…", timeout=2)
     box = app.wait_alert(timeout=15)
-    check_equal(box.text, "Read complete!", "the read box")
+    check_equal(box.text, "Read complete", "the read box")
     check_equal(box.button().name, "OK", "the box's button")
-    app.answer("Read complete!")
+    app.answer("Read complete")
 
     # The same commands, at the same line settings and times, as the Chinese read's.
     commands = sim.commands()
@@ -28,10 +28,10 @@ def test_read_in_english_sends_the_chinese_reads_commands(s):
     check_window(
         app,
         lists=[(("Channel and frequency", 0), "7"), (("Transmit power", 0), "Mid 11dBm"),
-               (("Air data rate", 0), "50K"), (("Serial port", 0), "19200"),
-               (("Serial port", 1), "Even"), (("Power over the air", 0), "High 20dBm")],
+               (("Air data rate", 0), "50K"), (("Serial speed", 0), "19200"),
+               (("Serial speed", 1), "Even"), (("Broadcast power", 0), "High 20dBm")],
         edits=[("Channel and frequency Freq.", "[488.63MHz]")],
-        panels=[(1, "19200,EVEN8,1"), (2, "Serial port settings read!")])
+        panels=[(1, "19200,EVEN8,1"), (2, "Serial speed and parity read")])
     app.expect_no_alert()
 
 

@@ -12,7 +12,7 @@ from harness import (Simulator, check, check_equal, check_lines, check_window, c
 CLI = os.path.join(harness.BUILD, "src", "cli", "dravlin-cli")
 SAVE_ITEM = 3  # after 读电台, 写电台 and the separator, which the keys pass over
 LOAD_ITEM = 4
-LOADED_ALL = "已载入信道与频率、发射功率、空中波特率、串口波特率与校验，按\"写电台\"写入电台"
+LOADED = "已载入 {}，按\"写电台\"写入电台"
 
 
 def second_simulator(s, *args):
@@ -52,10 +52,10 @@ def save_settings(app, path):
     app.wait_panel(2, "参数已保存到" + path)
 
 
-def load_settings(app, path, panel=LOADED_ALL):
+def load_settings(app, path):
     choose_radio_menu_item(app, LOAD_ITEM)
     choose_file(app, "载入参数", path)
-    app.wait_panel(2, panel)
+    app.wait_panel(2, LOADED.format(os.path.basename(path)))
 
 
 def cli(*args):
@@ -132,7 +132,7 @@ def test_files_move_between_the_window_and_the_command_line(s):
     check_window(app, lists=[(("信道与频率", 0), "12"), (("发射功率", 0), "低(+1dBm)"),
                              (("空中波特率", 0), "50K"), (("串口波特率", 0), "9600"),
                              (("串口波特率", 1), "无校验")],
-                 edits=[("信道与频率 频率", "[491.63MHz]")], panels=[(2, LOADED_ALL)])
+                 edits=[("信道与频率 频率", "[491.63MHz]")], panels=[(2, LOADED.format("from-cli.json"))])
     app.expect_no_alert()
 
     # --load checks alike: a bad file's box comes once the window shows, the lists stay.
@@ -143,3 +143,44 @@ def test_files_move_between_the_window_and_the_command_line(s):
     app = s.dravlin("--load", bad)
     app.answer("参数文件中键\"channel\"的值17不正确，应为1到16!")
     check_window(app, lists=[(("信道与频率", 0), "1")], panels=[(2, "")])
+
+
+def files_under(folder):
+    return sorted(os.path.relpath(os.path.join(top, name), folder)
+                  for top, _, names in os.walk(folder) for name in names)
+
+
+def test_nothing_is_stored_but_the_saved_file(s):
+    """A save and a cancelled load in a fresh home leave the saved file alone there; within
+    the run the load's dialog starts where the save went."""
+    s.simulator("--channel", "7")
+    home = os.path.join(s.workdir, "home")
+    saved_dir = os.path.join(home, "settings")
+    os.makedirs(saved_dir)
+    env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+           "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+           "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+           "XDG_STATE_HOME": os.path.join(home, ".local", "state")}
+    app = s.dravlin(env=env)
+    app.key("alt+r")
+    app.answer("读取成功！", timeout=15)
+    save_settings(app, os.path.join(saved_dir, "modem.json"))
+
+    # A bare name is taken in the folder the dialog starts in: the save's.
+    choose_radio_menu_item(app, LOAD_ITEM)
+    choose_file(app, "载入参数", "modem.json")
+    app.wait_panel(2, LOADED.format("modem.json"))
+
+    choose_radio_menu_item(app, LOAD_ITEM)
+    wait_until(lambda: app._top_level("载入参数"), what="the file dialog")
+    app.key("Escape", caption="载入参数")
+    wait_until(lambda: app._top_level("载入参数") is None, what="the file dialog to close")
+    # The menu's 退出 closes the window as a technician would, so whatever the program might
+    # write at its end is written.
+    menu = next(m for m in app.frame if m.getRole() == harness.pyatspi.ROLE_MENU_BAR)
+    top = next(item for item in menu if item.name == "帮助")
+    click(top)
+    click(wait_until(lambda: next((i for i in top[0] if i.name == "退出" and harness._showing(i)),
+                                  None), what="the help menu to open"))
+    wait_until(lambda: not app.alive(), what="the program to end")
+    check_equal(files_under(home), ["settings/modem.json"], "the files in the fresh home")

@@ -36,3 +36,17 @@ def test_start_with_com1_missing_then_read_on_com2(s):
     app.answer("读取成功！", timeout=15)
     check_lines(sim.heard(), ["%^CTS", "XD", "GL", "KZ", "CK"], "the read on COM2")
     check_window(app, lists=[(("信道与频率", 0), "9")], panels=[(2, "读串口波特率成功!")])
+
+
+def test_a_settings_file_refused_after_a_failed_start_up_open(s):
+    """The Open's boxes come before the window; the refused file's box after it shows."""
+    missing = f"{s.workdir}/no-such-settings.json"
+    app = s.launch("--port", "COM1=/nonexistent/ttyUSB0", "--load", missing)
+    for text in (OPEN_NO_PORT, OPEN_FAILED):
+        alert = app.wait_alert()
+        check(not app.main_window_shown(), f"the main window shows while {alert.text!r} is up")
+        app.answer(text)
+    app.wait_main_window()
+    app.answer(f"找不到参数文件: {missing}")
+    check(app.alive(), "the refused file ended the program")
+    app.expect_no_alert()

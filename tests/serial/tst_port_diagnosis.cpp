@@ -45,6 +45,13 @@ TEST(PortDiagnosis, DecidesFromExistenceRightsAndLockFile) {
       {"nothing known on this system", path, with([](PortFacts& f) { f.inspected = false; }),
        PortProblem::Unknown},
       {"missing", path, with([](PortFacts& f) { f.exists = false; }), PortProblem::Absent},
+      {"not a terminal device", path, with([](PortFacts& f) { f.terminal = false; }),
+       PortProblem::NotSerial},
+      {"not a terminal device comes before the rights", path, with([](PortFacts& f) {
+         f.terminal = false;
+         f.readable = false;
+       }),
+       PortProblem::NotSerial},
       {"not writable", path, with([](PortFacts& f) { f.writable = false; }),
        PortProblem::NoPermission, "dialout"},
       {"not readable, already in the group: a new login grants it", path, with([](PortFacts& f) {
@@ -173,10 +180,32 @@ TEST_F(PortInspection, TellsExistenceRightsGroupAndNoLock) {
   EXPECT_FALSE(facts.group.isEmpty());
   EXPECT_TRUE(facts.lockFile.isEmpty());
   EXPECT_EQ(facts.ownPid, QCoreApplication::applicationPid());
+  EXPECT_FALSE(facts.terminal);
+  EXPECT_EQ(diagnosePort(device, facts).problem, PortProblem::NotSerial);
 
   const PortFacts missing = inspectPort(folder.filePath("ttyFAKE9"), lockFolders());
   EXPECT_FALSE(missing.exists);
   EXPECT_EQ(diagnosePort(folder.filePath("ttyFAKE9"), missing).problem, PortProblem::Absent);
+}
+
+TEST_F(PortInspection, TellsATerminalDeviceFromAnythingElse) {
+  struct Case {
+    QString path;
+    bool terminal;
+  };
+  const Case cases[] = {
+      {device, false},                    // a plain file
+      {folder.filePath("locks"), false},  // a directory
+      {"/dev/null", false},               // character devices of other kinds
+      {"/dev/zero", false},
+      {"/dev/ptmx", true},  // the pseudo-terminal master, a terminal device on every Linux
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const PortFacts facts = inspectPort(c.path, lockFolders());
+    ASSERT_TRUE(facts.exists);
+    EXPECT_EQ(facts.terminal, c.terminal);
+  }
 }
 
 TEST_F(PortInspection, FindsTheRunningHolderOfTheLockAlsoThroughALink) {
@@ -188,7 +217,8 @@ TEST_F(PortInspection, FindsTheRunningHolderOfTheLockAlsoThroughALink) {
 
   for (const QString& path : {device, link}) {
     SCOPED_TRACE(path.toStdString());
-    const PortFacts facts = inspectPort(path, lockFolders());
+    PortFacts facts = inspectPort(path, lockFolders());
+    facts.terminal = true;  // the fake device is a plain file
     EXPECT_EQ(facts.lockFile, ownLock);
     EXPECT_TRUE(facts.lockHolderRunning);
     EXPECT_EQ(facts.lockHolderName, ownProgramName());
@@ -198,7 +228,8 @@ TEST_F(PortInspection, FindsTheRunningHolderOfTheLockAlsoThroughALink) {
 
 TEST_F(PortInspection, AStaleLockAloneIsReportedAsNotRunning) {
   writeLock("locks", "  999999999\n");
-  const PortFacts facts = inspectPort(device, lockFolders());
+  PortFacts facts = inspectPort(device, lockFolders());
+  facts.terminal = true;  // the fake device is a plain file
   EXPECT_EQ(facts.lockFile, "  999999999\n");
   EXPECT_FALSE(facts.lockHolderRunning);
   EXPECT_EQ(diagnosePort(device, facts).problem, PortProblem::Refused);

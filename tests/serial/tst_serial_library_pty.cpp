@@ -160,6 +160,57 @@ TEST_F(PtySerial, FlowControlBytesPassBothWays) {
   }
 }
 
+TEST_F(PtySerial, AWatchedPortReportsArrivalsAndHangUpFromTheEventLoopOnly) {
+  EXPECT_FALSE(sio_watch_input(1, [] {})) << "a port not open cannot be watched";
+  ASSERT_EQ(openConfigured(), 0);
+  int calls = 0;
+  int insideSerialCall = 0;
+  bool inCall = false;
+  QByteArray seen;
+  QEventLoop loop;
+  ASSERT_TRUE(sio_watch_input(1, [&] {
+    ++calls;
+    if (inCall) ++insideSerialCall;
+    inCall = true;
+    seen += readAll(1);
+    inCall = false;
+    loop.quit();
+  }));
+  const auto waitForCall = [&] {
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+
+  ASSERT_TRUE(pty.send("OK\r\n"));
+  waitForCall();
+  EXPECT_EQ(seen, "OK\r\n");
+  EXPECT_GE(calls, 1);
+
+  // Nothing arrives: no call, however long the loop runs.
+  const int before = calls;
+  QTimer::singleShot(100, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(calls, before);
+
+  // Bytes pulled by a serial call raise their notification afterwards, not inside it.
+  ASSERT_TRUE(pty.send("GL:8\r\n"));
+  EXPECT_EQ(waitForQueue(1, 6), 6);
+  QTimer::singleShot(100, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(seen, "OK\r\nGL:8\r\n");
+  EXPECT_EQ(insideSerialCall, 0);
+
+  pty.hangUp();
+  const int beforeHangUp = calls;
+  waitForCall();
+  EXPECT_GT(calls, beforeHangUp) << "a vanished device is reported too";
+  char buf[8];
+  EXPECT_EQ(sio_read(1, buf, sizeof buf), kSioSystemFail);
+
+  ASSERT_EQ(sio_close(1), 0);
+  EXPECT_FALSE(sio_watch_input(1, [] {}));
+}
+
 TEST_F(PtySerial, IoctlSetsSpeedStopBitsAndOddParity) {
   // A pty shows speed, PARODD and CSTOPB to the master; data bits and PARENB it hides.
   struct Case {

@@ -54,8 +54,11 @@ TEST(SettingsFile, TakesWhatReadJsonPrintsAndIgnoresItsReport) {
        make(7, 1, "20K", SerialSettings{19200, 'O'})},
       {R"({"channel": null, "power": "low", "serial_speed": null, "parity": null})",
        make(std::nullopt, 2, std::nullopt, std::nullopt)},
-      {R"({"channel": 16, "status": 3, "error": "no modem"})",
+      {R"({"channel": 16, "status": 0, "error": "ignored"})",
        make(16, std::nullopt, std::nullopt, std::nullopt)},
+      // A key's name inside another value, or in a nested object, is no second key.
+      {R"({"channel": 2, "port": "\"channel\": 3, ", "error": {"channel": 3, "x": [{"channel": 4}]}})",
+       make(2, std::nullopt, std::nullopt, std::nullopt)},
       {R"({"parity": "E", "serial_speed": 1200})",
        make(std::nullopt, std::nullopt, std::nullopt, SerialSettings{1200, 'E'})},
       {" \n{\"channel\": 1.0, \"air_rate\": \"100K\"}\n\n",
@@ -97,6 +100,14 @@ TEST(SettingsFile, ReadsBackEveryCombinationItWrites) {
           ASSERT_TRUE(back.settings) << text;
           EXPECT_EQ(*back.settings, value) << text;
         }
+}
+
+TEST(SettingsFile, ReportsTheSystemsReasonForAFileThatCannotBeRead) {
+  // The memory file is a regular file that every read refuses (EIO), even for root.
+  const settings::ReadResult result = settings::readSettingsFile("/proc/self/mem");
+  ASSERT_FALSE(result.settings);
+  EXPECT_EQ(result.fault.kind, settings::FaultKind::Unreadable);
+  EXPECT_FALSE(result.fault.detail.empty());
 }
 
 TEST(SettingsFile, TakesAFileOfExactlyTheLimitAndRefusesOneByteMore) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/ModemEngine.h"
 #include "support/ChannelBand.h"
 
@@ -296,3 +298,22 @@ TEST(ModemEngineTest, DefaultRemotesShowBothRules) {
 }
 
 }  // namespace
+
+TEST(ModemEngineTest, RejectRefusesAReadOnlyWhenTheReadIsNamed) {
+  const struct {
+    std::set<std::string> commands;
+    const char* line;
+    const char* reply;
+  } cases[] = {
+      {{"GL"}, "GL\r\n", "NOT\r\n"},       {{"GL"}, "XD\r\n", "XD:7[488.63MHz]\r\n"},
+      {{"GL:"}, "GL\r\n", "GL:5\r\n"},     {{"GL:"}, "GL:1\r\n", "NOT\r\n"},
+      {{}, "CK\r\n", "CK:19200O\r\n"},     {{}, "%^CTS\r\n", "COMISOK\r\n"},
+      {{"CK", "KZ"}, "KZ\r\n", "NOT\r\n"},
+  };
+  for (const auto& c : cases) {
+    ModemEngine modem(sampleSettings());
+    modem.setFault(Fault::RejectSettings, true);
+    modem.setFaultCommands(c.commands);
+    EXPECT_EQ(replyTo(modem, c.line), c.reply) << c.line;
+  }
+}

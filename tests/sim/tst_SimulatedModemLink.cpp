@@ -112,6 +112,55 @@ TEST_F(LinkTest, ProbeAndReplyTakeTheirWireTimeAndTheAnswerDelay) {
   EXPECT_EQ(link.iqueue(1), 0);
 }
 
+TEST_F(LinkTest, AWatchedPortIsToldOfEachArrivalAtItsMillisecondAndOfAnUnplug) {
+  openAt(kB9600, k8N1);
+  EXPECT_FALSE(link.watchInput(1, [] {})) << "without timers the link cannot tell";
+  link.notifyThrough(clock);
+  EXPECT_FALSE(link.watchInput(2, [] {}));
+  std::vector<int64_t> calls;
+  std::vector<int> queued;
+  ASSERT_TRUE(link.watchInput(1, [&] {
+    calls.push_back(clock.now());
+    queued.push_back(link.iqueue(1));
+  }));
+  clock.advance(20);
+  EXPECT_TRUE(calls.empty()) << "nothing arrived";
+
+  // The reply to a probe sent at 20 lands byte by byte from 48.33 ms to 56.67 ms.
+  send("%^CTS\r\n");
+  clock.advanceTo(100);
+  EXPECT_EQ(calls, (std::vector<int64_t>{49, 50, 51, 52, 53, 54, 55, 56, 57}));
+  EXPECT_EQ(queued, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+  // Bytes already read by the time the timer fires raise no call.
+  calls.clear();
+  send("%^CTS\r\n");
+  clock.advanceTo(200);
+  EXPECT_EQ(readAll(), "COMISOK\r\nCOMISOK\r\n");
+  calls.clear();
+  link.inject("OK\r\n");
+  EXPECT_EQ(readAll(), "OK\r\n");
+  clock.advance(5);
+  EXPECT_TRUE(calls.empty());
+
+  link.inject("OK\r\n");
+  clock.advance(5);
+  EXPECT_EQ(calls, (std::vector<int64_t>{206})) << "an injected line is told at the next ms";
+  readAll();
+
+  link.unplug();
+  clock.advance(5);
+  EXPECT_EQ(calls.size(), 2u) << "an unplug is told";
+  EXPECT_EQ(link.iqueue(1), kSioSystemFail);
+
+  link.setDevicePresent(true);
+  ASSERT_EQ(link.open(1), kSioOk);
+  EXPECT_EQ(link.ioctl(1, kB9600, k8N1), kSioOk);
+  send("%^CTS\r\n");
+  clock.advance(100);
+  EXPECT_EQ(calls.size(), 2u) << "opening the port again ends the watch";
+}
+
 TEST_F(LinkTest, CharacterTimeFollowsSpeedAndParity) {
   const struct {
     int baud;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/FileChooser.h"
@@ -32,6 +33,9 @@ class FakeFileChooser : public FileChooser {
   }
 
   int outstanding() const { return static_cast<int>(expected_.size()); }
+  // Runs while a dialog is open, before it answers: the window's timers keep running then.
+  std::function<void()> whileOpen;
+
   // Every question asked, in order.
   const std::vector<Question>& asked() const { return asked_; }
 
@@ -43,6 +47,7 @@ class FakeFileChooser : public FileChooser {
 
   QString answer(const Question& question) {
     asked_.push_back(question);
+    if (whileOpen) whileOpen();
     if (expected_.empty() || expected_.front().kind != question.kind) {
       ADD_FAILURE() << "unexpected file dialog \"" << question.caption.toStdString() << "\"";
       return {};

@@ -75,4 +75,30 @@ TEST_F(AccessKeys, TheHiddenButtonsKeysDoNothingIdleDuringAReadOrAWrite) {
   EXPECT_TRUE(window->isVisible());
 }
 
+TEST_F(AccessKeys, CtrlSAndCtrlOAskForASettingsFileToSaveAndToLoad) {
+  files.expect(FakeFileChooser::Kind::Save, QString());
+  type(QKeySequence(Qt::CTRL | Qt::Key_S));
+  files.expect(FakeFileChooser::Kind::Open, QString());
+  type(QKeySequence(Qt::CTRL | Qt::Key_O));
+  ASSERT_EQ(files.asked().size(), 2u);
+  EXPECT_EQ(files.asked()[0].caption, u8("保存参数"));
+  EXPECT_EQ(files.asked()[1].caption, u8("载入参数"));
+  EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(AccessKeys, EnterInThePortDialogOpensThePortAndClosesTheDialog) {
+  dialog->onCloseClicked();
+  ASSERT_EQ(lineSettings::portOpened[0], 0);
+  dialog->speedList->setCurrentIndex(4);  // "19200"
+  dialog->show();
+  dialog->activateWindow();
+  QApplication::setActiveWindow(dialog);
+  dialog->speedList->setFocus();
+  type(QKeySequence(Qt::Key_Return));
+  EXPECT_EQ(lineSettings::portOpened[0], 1);
+  EXPECT_EQ(link.pcLine().baudRate, 19200);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(panel(1), u8("19200,NONE(无校验)8,1"));
+}
+
 }  // namespace

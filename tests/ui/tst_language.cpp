@@ -1,9 +1,13 @@
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include "RadioFixture.h"
 #include "ui/Language.h"
+#include "ui/OperationProgress.h"
 
 namespace {
 
@@ -61,6 +65,7 @@ class WindowIn : public RadioFixture {
   using RadioFixture::boxes;
   using RadioFixture::clock;
   using RadioFixture::panel;
+  using RadioFixture::shell;
   using RadioFixture::TearDown;
   using RadioFixture::window;
   using RadioFixture::wire;
@@ -74,7 +79,7 @@ TEST_F(EnglishWindow, ShowsEnglishCaptionsListsAndDialog) {
   window->showTestPanel();
   EXPECT_EQ(window->windowTitle(), "KD-MW806 Configuration (V1.1)");
   EXPECT_EQ(window->readButton->text(), "&Read");
-  EXPECT_EQ(window->portSettingsButton->text(), "&Port setup");
+  EXPECT_EQ(window->portSettingsButton->text(), "&Port settings");
   EXPECT_EQ(window->channelGroup->title(), "Channel and frequency");
   EXPECT_EQ(window->pages->tabText(0), "Radio settings");
   EXPECT_EQ(window->pages->tabText(1), "Transmit and receive test");
@@ -84,12 +89,34 @@ TEST_F(EnglishWindow, ShowsEnglishCaptionsListsAndDialog) {
   const QStringList parities = {"Even", "Odd", "None"};
   for (int i = 0; i < parities.size(); ++i)
     EXPECT_EQ(window->serialParityList->itemText(i), parities[i]);
-  EXPECT_EQ(dialog->windowTitle(), "Port Settings");
+  EXPECT_EQ(dialog->windowTitle(), "Port settings");
   const QStringList dialogParities = {"EVEN", "ODD", "NONE"};
   for (int i = 0; i < dialogParities.size(); ++i)
     EXPECT_EQ(dialog->parityList->itemText(i), dialogParities[i]);
   EXPECT_EQ(dialog->openButton->text(), "Open");
   EXPECT_EQ(panel(1), "9600,NONE8,1");
+}
+
+TEST_F(EnglishWindow, HelpOpensTheEnglishGuideAndSaysSoWhenItIsMissing) {
+  const QString path = QDir::currentPath() + "/readme-en.txt";
+  ASSERT_FALSE(QFileInfo::exists(path));
+  shell.succeed = false;
+  boxes.expect(BoxKind::Warning, "Cannot open the file " + path + "!");
+  window->helpAction->trigger();
+  EXPECT_EQ(shell.opened, QStringList{path});
+}
+
+TEST_F(EnglishWindow, CountsSendsInTheirPluralForms) {
+  const struct {
+    int sends;
+    const char* english;
+  } cases[] = {{0, "Sent 0 times"}, {1, "Sent 1 time"}, {2, "Sent 2 times"}, {11, "Sent 11 times"}};
+  for (const auto& c : cases) {
+    OperationSnapshot broadcast;
+    broadcast.mode = Mode::AirPower;
+    broadcast.broadcastSends = c.sends;
+    EXPECT_EQ(progressFor(broadcast).text, c.english);
+  }
 }
 
 // An operation run to its end: what the modem heard and when, and what the window said.
@@ -126,20 +153,19 @@ TEST(ReadInEnglish, SendsWhatTheChineseReadSendsAndReportsInEnglish) {
   const OperationLog chinese =
       runIn<Language::Chinese>(&MainWindow::onReadClicked, 2, "读取成功！");
   const OperationLog english =
-      runIn<Language::English>(&MainWindow::onReadClicked, 2, "Read complete!");
+      runIn<Language::English>(&MainWindow::onReadClicked, 2, "Read complete");
   EXPECT_EQ(english.wire, chinese.wire);
   EXPECT_EQ(chinese.wire.size(), 5u);
   EXPECT_EQ(chinese.statusTexts.first(), u8("开始检测电台......"));
   // Panel 2 as each 100 ms tick left it.
   EXPECT_EQ(english.statusTexts,
-            (QStringList{"Detecting the radio......", "Radio found!",
-                         "Reading channel and frequency......", "Channel and frequency read!",
-                         "Reading transmit power......", "Transmit power read!",
-                         "Reading air data rate......", "Air data rate read!",
-                         "Reading serial port settings......", "Serial port settings read!"}));
+            (QStringList{"Detecting the radio…", "Radio found", "Reading channel and frequency…",
+                         "Channel and frequency read", "Reading transmit power…",
+                         "Transmit power read", "Reading air data rate…", "Air data rate read",
+                         "Reading serial speed…", "Serial speed and parity read"}));
   EXPECT_EQ(english.statusTexts.size(), chinese.statusTexts.size());
   EXPECT_EQ(chinese.boxTexts, QStringList{u8("读取成功！")});
-  EXPECT_EQ(english.boxTexts, QStringList{"Read complete!"});
+  EXPECT_EQ(english.boxTexts, QStringList{"Read complete"});
   EXPECT_EQ(chinese.parityShown, u8("无校验"));
   EXPECT_EQ(english.parityShown, "None");
 }
@@ -149,11 +175,11 @@ TEST(WriteInEnglish, SendsWhatTheChineseWriteSends) {
   const OperationLog chinese =
       runIn<Language::Chinese>(&MainWindow::onWriteClicked, 1, "设置成功!");
   const OperationLog english =
-      runIn<Language::English>(&MainWindow::onWriteClicked, 1, "Settings written!");
+      runIn<Language::English>(&MainWindow::onWriteClicked, 1, "Settings written");
   EXPECT_EQ(english.wire, chinese.wire);
   ASSERT_EQ(chinese.wire.size(), 5u);
   EXPECT_EQ(chinese.wire.back().first, "CKSULV:9600O\r\n");
-  EXPECT_EQ(english.boxTexts, QStringList{"Settings written!"});
+  EXPECT_EQ(english.boxTexts, QStringList{"Settings written"});
   EXPECT_EQ(english.parityShown, "Odd");
 }
 

@@ -34,9 +34,10 @@ TEST_F(ReadRadio, AFullReadFillsTheWindowOneStepPerTick) {
   EXPECT_EQ(ActionStep, 4);
 }
 
-TEST_F(ReadRadio, UnansweredCommandsLeaveTheirControlsEmptyAndNoReadBox) {
+TEST_F(ReadRadio, UnansweredCommandsLeaveTheirControlsEmptyAndTheReadFails) {
   modem.setFaultCommands({"GL", "CK"});
   modem.setFault(sim::Fault::NoAnswer, true);
+  expectWarning("读取失败!");
   window->onReadClicked();
   clock.advance(6000);
   EXPECT_EQ(window->channelList->currentText(), "7");
@@ -44,7 +45,7 @@ TEST_F(ReadRadio, UnansweredCommandsLeaveTheirControlsEmptyAndNoReadBox) {
   EXPECT_EQ(window->powerList->currentIndex(), -1);
   EXPECT_EQ(window->serialSpeedList->currentIndex(), -1);
   EXPECT_EQ(window->serialParityList->currentIndex(), -1);
-  EXPECT_EQ(panel(2), u8("正在读取串口波特率......"));
+  EXPECT_EQ(panel(2), u8("串口波特率读取失败!"));
   EXPECT_EQ(WorkMode, Mode::Idle);
 }
 
@@ -148,9 +149,11 @@ TEST_F(WriteRadio, ARejectedSettingLeavesTheWriteIncomplete) {
   chooseNewSettings();
   modem.setFaultCommands({"KZSULV:"});
   modem.setFault(sim::Fault::RejectSettings, true);
+  expectWarning("设置失败!");
   window->onWriteClicked();
   clock.advance(6000);
   EXPECT_EQ(WriteAckCount, 3);
+  EXPECT_EQ(panel(2), u8("设置空中波特率失败!"));
   EXPECT_EQ(panel(1), u8("9600,NONE(无校验),8,1,1"));
   EXPECT_EQ(dialog->speedList->currentText(), "9600");
 }

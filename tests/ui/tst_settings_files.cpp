@@ -122,7 +122,7 @@ TEST_F(SettingsFiles, ASaveAfterAReadHoldsWhatTheCommandLineReads) {
   const QString path = dir.filePath("modem-a.json");
   save(path);
   ASSERT_EQ(files.asked().size(), 1u);
-  EXPECT_EQ(files.asked()[0].suggested, u8("KD-MW806-信道7.json"));
+  EXPECT_EQ(files.asked()[0].suggested, "KD-MW806-ch7.json");
   EXPECT_EQ(files.asked()[0].filter, u8("参数文件 (*.json)"));
   EXPECT_EQ(panel(2), u8("参数已保存到") + path);
 
@@ -167,8 +167,7 @@ TEST_F(SettingsFiles, ALoadFillsTheListsAsPicksWouldAndSendsNothing) {
   load(path);
   EXPECT_EQ(shown(), (Shown{"12", "[491.63MHz]", u8("低(+1dBm)"), "50K", "4800", u8("偶校验")}));
   EXPECT_EQ(files.asked().at(0).filter, u8("参数文件 (*.json)"));
-  EXPECT_EQ(panel(2),
-            u8("已载入信道与频率、发射功率、空中波特率、串口波特率与校验，按\"写电台\"写入电台"));
+  EXPECT_EQ(panel(2), u8("已载入 unit.json，按\"写电台\"写入电台"));
   EXPECT_EQ(panel(1), panel1);
   EXPECT_EQ(dialog->speedList->currentText(), "9600");
   EXPECT_EQ(dialog->parityList->currentText(), u8("NONE(无校验)"));
@@ -186,7 +185,7 @@ TEST_F(SettingsFiles, NullOrMissingSettingsLeaveTheirListsAsTheyWere) {
   Shown expected = before;
   expected.power = u8("中(+11dBm)");
   EXPECT_EQ(shown(), expected);
-  EXPECT_EQ(panel(2), u8("已载入发射功率，按\"写电台\"写入电台"));
+  EXPECT_EQ(panel(2), u8("已载入 power-only.json，按\"写电台\"写入电台"));
 }
 
 TEST_F(SettingsFiles, ABadFileShowsOneBoxAndChangesNothing) {
@@ -201,6 +200,7 @@ TEST_F(SettingsFiles, ABadFileShowsOneBoxAndChangesNothing) {
       {"number", "不是参数文件: %1"},
       {"unknown_key", "参数文件中有未知的键\"chanel\"(值为7)!"},
       {"channel_out_of_range", "参数文件中键\"channel\"的值17不正确，应为1到16!"},
+      {"channel_zero", "参数文件中键\"channel\"的值0不正确，应为1到16!"},
       {"channel_fraction", "参数文件中键\"channel\"的值7.5不正确，应为1到16!"},
       {"channel_as_text", "参数文件中键\"channel\"的值\"7\"不正确，应为1到16!"},
       {"power_upper_case",
@@ -211,9 +211,20 @@ TEST_F(SettingsFiles, ABadFileShowsOneBoxAndChangesNothing) {
        "\"50K\"或\"100K\"!"},
       {"speed_out_of_range",
        "参数文件中键\"serial_speed\"的值57600不正确，应为1200、2400、4800、9600、19200或38400!"},
+      {"speed_below_the_list",
+       "参数文件中键\"serial_speed\"的值600不正确，应为1200、2400、4800、9600、19200或38400!"},
+      {"parity_lower_case", "参数文件中键\"parity\"的值\"e\"不正确，应为\"N\"、\"O\"或\"E\"!"},
       {"parity_unknown", "参数文件中键\"parity\"的值\"X\"不正确，应为\"N\"、\"O\"或\"E\"!"},
       {"speed_without_parity", "参数文件中键\"serial_speed\"须与\"parity\"同时给出!"},
       {"parity_without_speed", "参数文件中键\"parity\"须与\"serial_speed\"同时给出!"},
+      {"failed_read", "参数文件记录的是一次失败的读取(状态6)，不是可写入的参数!"},
+      {"status_not_a_number", "参数文件记录的是一次失败的读取(状态\"0\")，不是可写入的参数!"},
+      {"repeated_key", "参数文件中键\"channel\"出现了两次!"},
+      {"repeated_key_escaped", "参数文件中键\"channel\"出现了两次!"},
+      {"control_characters_in_a_key", "参数文件中有未知的键\"\\u001b[2Jx\"(值为1)!"},
+      {"control_characters_in_a_value",
+       "参数文件中键\"power\"的值\"\\u009b31m\\u000ahigh\"不正确，应为\"high\"、\"middle\"或\"low\""
+       "!"},
       {"sets_nothing", "参数文件中没有任何参数!"},
       {"invalid_utf8", "不是参数文件: %1"},
       {"nul_byte", "不是参数文件: %1"},
@@ -290,6 +301,63 @@ TEST_F(SettingsFiles, AFailedOrCancelledSaveKeepsTheOldFile) {
   limit.lift();
   EXPECT_EQ(contents(old), oldText);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.json"});
+}
+
+TEST_F(SettingsFiles, ASaveTakesTheFrequencyWithTheListsBeforeTheFileDialogOpens) {
+  // A channel reply interpreted while the dialog is open changes the lists and the edit.
+  sim::ModemSettings atThePortsSettings = modem.settings();
+  atThePortsSettings.serialBaud = 9600;
+  atThePortsSettings.parity = 'N';
+  modem.setSettings(atThePortsSettings);
+  files.whileOpen = [this] {
+    link.inject("XD:9[489.88MHz]\r\n");
+    clock.advance(500);
+    ASSERT_EQ(window->channelList->currentText(), "9");
+  };
+  const QString path = dir.filePath("taken-at-once.json");
+  save(path);
+  const QJsonObject saved = object(contents(path));
+  EXPECT_EQ(saved.value("channel"), 1);
+  EXPECT_EQ(saved.value("frequency"), "485.88MHz");
+}
+
+TEST_F(SettingsFiles, ALoadedSerialSettingThenAWriteBringsTheDialogInLineAndTheNextScanFollows) {
+  // The modem's port runs at 19200 odd; the file asks for 4800 even.
+  dialog->speedList->setCurrentIndex(4);
+  dialog->parityList->setCurrentIndex(1);
+  dialog->onOpenClicked();
+  const QString path = dir.filePath("slow-line.json");
+  put(path, R"({"channel": 3, "serial_speed": 4800, "parity": "E"})");
+  load(path);
+  EXPECT_EQ(dialog->speedList->currentText(), "19200") << "a load touches no port setting";
+  link.clearReceived();
+
+  expectInformation("设置成功!");
+  const int64_t start = clock.now();
+  window->writeAction->trigger();
+  clock.advance(6000);
+  std::vector<std::pair<std::string, int64_t>> sinceStart;
+  for (const auto& [command, at] : wire()) sinceStart.push_back({command, at - start});
+  EXPECT_EQ(sinceStart, (std::vector<std::pair<std::string, int64_t>>{{"%^CTS\r\n", 0},
+                                                                      {"XD:3\r\n", 1600},
+                                                                      {"GL:8\r\n", 2400},
+                                                                      {"KZSULV:2400\r\n", 3200},
+                                                                      {"CKSULV:4800E\r\n", 4000}}));
+  EXPECT_EQ(modem.settings().serialBaud, 4800);
+  EXPECT_EQ(modem.settings().parity, 'E');
+  EXPECT_EQ(dialog->speedList->currentText(), "4800");
+  EXPECT_EQ(dialog->parityList->currentText(), u8("EVEN(偶校验)"));
+  EXPECT_EQ(panel(1), u8("4800,8,1,1,EVEN(偶校验)"));
+  EXPECT_EQ(link.pcLine().baudRate, 19200) << "the PC port stays where the modem was found";
+
+  link.clearReceived();
+  expectInformation("成功检测到电台！");
+  window->detectAction->trigger();
+  clock.advance(2000);
+  ASSERT_EQ(link.received().size(), 1u);
+  EXPECT_EQ(link.received()[0].line.baudRate, 4800);
+  EXPECT_EQ(link.received()[0].line.parity, Parity::Even);
+  EXPECT_TRUE(link.received()[0].heard);
 }
 
 }  // namespace

@@ -1,18 +1,30 @@
+#include <QAction>
+#include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionProgressBar>
+#include <QTemporaryDir>
 #include <set>
 
 #include "RadioFixture.h"
 #include "protocol/ProbeTable.h"
+#include "serial/SerialPorts.h"
+#include "support/FakeSerialDevices.h"
 #include "ui/Controls.h"
 #include "ui/Language.h"
+#include "ui/OperationProgress.h"
+#include "ui/StatusBar.h"
 #include "ui/WindowFaces.h"
+#include "ui/main_window/MainWindowCommon.h"
+#include "ui/main_window/MainWindowTexts.h"
 
 namespace {
 
@@ -86,6 +98,14 @@ int labelRoom(const QLabel* label) {
   if (buddy && buddy->parentWidget() == label->parentWidget() && buddy->x() > label->x())
     return buddy->x() - label->x() - kLabelGap;
   return label->contentsRect().width();
+}
+
+// The room a progress indicator gives its text: the style's label rectangle.
+int progressRoom(const QProgressBar* bar) {
+  QStyleOptionProgressBar option;
+  option.initFrom(bar);
+  option.textVisible = true;
+  return bar->style()->subElementRect(QStyle::SE_ProgressBarLabel, &option, bar).width();
 }
 
 std::vector<Overflow> overflowsIn(const QWidget* root) {
@@ -175,6 +195,145 @@ TEST_F(ChineseFit, EveryCaptionLabelAndItemFitsItsControlBarTheKnownOnes) {
 
 TEST_F(EnglishFit, EveryCaptionLabelAndItemFitsItsControl) {
   expectFits({});
+}
+
+// The status texts this program adds to the designed ones, at the window's designed size:
+// a load's and a save's in panel 2 with file names and paths of any length, keeping the
+// instruction and the name's end; the progress indicator's texts; the port dialog's device
+// line with a long /dev/serial/by-id/ name, keeping its words and the name's end.
+template <Language kLanguage>
+class StatusTextFit : public Fit<kLanguage> {
+ protected:
+  void expectPanel2Fits(const QString& whole, const QString& nameEnd) {
+    const QLabel* label = this->window->statusPanels->panelLabel(2);
+    SCOPED_TRACE(whole.toStdString());
+    EXPECT_EQ(this->panel(2), whole);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), labelRoom(label));
+    EXPECT_TRUE(label->text().contains(nameEnd)) << label->text().toStdString();
+    EXPECT_EQ(label->toolTip(), label->text() == whole ? QString() : whole);
+  }
+
+  void expectLoadAndSaveTextsFit() {
+    this->window->show();
+    QTemporaryDir dir;
+    const QString names[] = {QStringLiteral("good.json"), QStringLiteral("KD-MW806-ch16.json"),
+                             QStringLiteral("modem-%1-end.json").arg(QString(80, 'x'))};
+    for (const QString& name : names) {
+      const QString path = dir.filePath(name);
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(R"({"channel": 7})");
+      file.close();
+      this->window->loadSettingsFile(path);
+      const QString loaded = qs(texts::kSettingsLoaded);
+      expectPanel2Fits(loaded.arg(name), name.right(8));
+      EXPECT_TRUE(this->window->statusPanels->panelLabel(2)->text().endsWith(
+          loaded.mid(loaded.indexOf(QLatin1String("%1")) + 2)))
+          << "the instruction stays whole";
+
+      this->files.expect(FakeFileChooser::Kind::Save, path);
+      this->window->saveSettingsAction->trigger();
+      expectPanel2Fits(qs(texts::kSettingsSaved).arg(path), name.right(8));
+    }
+  }
+
+  void expectProgressTextsFit() {
+    const QProgressBar* bar = this->window->statusPanels->progressBar();
+    std::vector<OperationSnapshot> operations;
+    OperationSnapshot scan;
+    scan.mode = Mode::Detect;
+    scan.scanRunning = true;
+    scan.probeCount = protocol::kProbeCount;
+    operations.push_back(scan);
+    OperationSnapshot steps;
+    steps.mode = Mode::Read;
+    steps.stepsRunning = true;
+    steps.pendingAction = kActionRead;
+    steps.actionStep = 5;
+    operations.push_back(steps);
+    for (const int sends : {1, 2, 99999}) {
+      OperationSnapshot broadcast;
+      broadcast.mode = Mode::AirChannel;
+      broadcast.broadcastSends = sends;
+      operations.push_back(broadcast);
+    }
+    OperationSnapshot test;
+    test.mode = Mode::TxTest;
+    test.radioFound = true;
+    operations.push_back(test);
+    for (const OperationSnapshot& operation : operations) {
+      const ProgressView view = progressFor(operation);
+      ASSERT_FALSE(view.text.isEmpty());
+      this->window->statusPanels->showProgress(view);
+      EXPECT_LE(bar->fontMetrics().horizontalAdvance(bar->text()), progressRoom(bar))
+          << bar->text().toStdString();
+    }
+  }
+
+  void expectDeviceLineFits(const char* lineFormat) {
+    const QString name =
+        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0");
+    FakeSerialDevices devices;
+    SerialPorts ports(devices, {{1, name}});
+    MainWindow other(this->platform, &ports);
+    const QLabel* line = other.portDialog().findChild<QLabel*>(QStringLiteral("DeviceLabel"));
+    const QString whole = QCoreApplication::translate("PortDialog", lineFormat).arg(name);
+    EXPECT_EQ(line->toolTip(), whole);
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width())
+        << line->text().toStdString();
+    const QString words = whole.left(whole.indexOf(QLatin1String("/dev/")));
+    EXPECT_TRUE(line->text().startsWith(words + QStringLiteral("/dev/")))
+        << line->text().toStdString();
+    EXPECT_TRUE(line->text().endsWith(name.right(10))) << line->text().toStdString();
+  }
+};
+
+using ChineseStatusTextFit = StatusTextFit<Language::Chinese>;
+using EnglishStatusTextFit = StatusTextFit<Language::English>;
+
+TEST_F(ChineseStatusTextFit, LoadSaveProgressAndDeviceTextsFit) {
+  expectLoadAndSaveTextsFit();
+  expectProgressTextsFit();
+  expectDeviceLineFits("设备未连接: %1");
+}
+
+TEST_F(EnglishStatusTextFit, LoadSaveProgressAndDeviceTextsFit) {
+  expectLoadAndSaveTextsFit();
+  expectProgressTextsFit();
+  expectDeviceLineFits("设备未连接: %1");
+}
+
+TEST(FittedText, KeepsTheWordsAndBothEndsOfTheArgument) {
+  const QFontMetrics metrics(controls::windowFont(QApplication::font()));
+  const QString format = QStringLiteral("Loaded %1; press Write");
+  const QString longName = QStringLiteral("start-%1-end.json").arg(QString(60, 'x'));
+  const int roomForAll = metrics.horizontalAdvance(format.arg(longName));
+  const int roomForWords =
+      metrics.horizontalAdvance(format.arg(QStringLiteral("start-xx-end.json")));
+  const int tooLittle = metrics.horizontalAdvance(QStringLiteral("Loaded; press"));
+
+  const struct {
+    const char* name;
+    int width;
+    bool whole;
+    bool wordsKept;
+  } cases[] = {
+      {"room for all", roomForAll, true, true},
+      {"room for the words and some of the name", roomForWords, false, true},
+      {"too little room even for the words", tooLittle, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString shown = controls::fittedText(format, longName, metrics, c.width);
+    EXPECT_LE(metrics.horizontalAdvance(shown), c.width) << shown.toStdString();
+    EXPECT_EQ(shown == format.arg(longName), c.whole) << shown.toStdString();
+    if (c.wordsKept) {
+      EXPECT_TRUE(shown.startsWith(QStringLiteral("Loaded sta"))) << shown.toStdString();
+      EXPECT_TRUE(shown.endsWith(QStringLiteral(".json; press Write"))) << shown.toStdString();
+    } else {
+      EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    }
+  }
 }
 
 }  // namespace

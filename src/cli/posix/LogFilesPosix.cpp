@@ -90,6 +90,11 @@ class PosixLogFile final : public LogFile {
     return std::nullopt;
   }
 
+  bool deleted() override {
+    struct stat st {};
+    return fstat(fd_, &st) == 0 && st.st_nlink == 0;
+  }
+
  private:
   int fd_;
 };

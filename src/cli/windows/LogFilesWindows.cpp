@@ -10,10 +10,14 @@ namespace {
 
 std::string errorText(DWORD code) {
   wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const auto format = [&](DWORD language) {
+    return FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, language, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  };
+  // The program's other messages are English; a system without English texts gives its own.
+  DWORD length = format(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+  if (length == 0) length = format(0);
   std::string text;
   if (length > 0) {
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr, 0,
@@ -136,6 +140,12 @@ class WindowsLogFile final : public LogFile {
     if (GetFileInformationByHandle(file_, &info)) return identityOfInfo(info);
     *error = lastError();
     return std::nullopt;
+  }
+
+  bool deleted() override {
+    FILE_STANDARD_INFO info = {};
+    return GetFileInformationByHandleEx(file_, FileStandardInfo, &info, sizeof info) &&
+           (info.DeletePending || info.NumberOfLinks == 0);
   }
 
  private:

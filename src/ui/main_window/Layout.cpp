@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,11 +11,13 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "protocol/ValueTables.h"
 #include "ui/AccessibleText.h"
 #include "ui/Controls.h"
 #include "ui/ValueItems.h"
+#include "ui/WindowPlacement.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MainWindowCommon.h"
 #include "ui/main_window/MainWindowTexts.h"
@@ -42,6 +45,10 @@ const char* const kPowerItems[] = {QT_TRANSLATE_NOOP("MainWindow", "高(+20dBm)"
 const char* const kParityItems[] = {QT_TRANSLATE_NOOP("MainWindow", "偶校验"),
                                     QT_TRANSLATE_NOOP("MainWindow", "奇校验"),
                                     QT_TRANSLATE_NOOP("MainWindow", "无校验")};
+static_assert(std::size(kPowerItems) == std::size(protocol::kPowers),
+              "one power item per entry of the power table");
+static_assert(std::size(kParityItems) == std::size(protocol::kParities),
+              "one parity item per entry of the parity table");
 const QStringList kAirRateItems = valueItems::airRates();
 const QStringList kSerialSpeedItems = valueItems::serialSpeeds();
 
@@ -165,11 +172,11 @@ void MainWindow::buildUi() {
 
   serialGroup = makeGroup(radioParametersPage, "serialGroup", tr("串口波特率"), {78, 288, 267, 97});
   serialSpeedList = makeList(serialGroup, "serialSpeedList", {100, 24, 97, 20}, kSerialSpeedItems,
-                             nameOf(serialGroup, tr("波特率")));
+                             nameOf(serialGroup, tr("波特率", "serial speed")));
   serialParityList = makeList(serialGroup, "serialParityList", {100, 56, 97, 20},
                               translatedItems(kParityItems), nameOf(serialGroup, tr("校验")));
-  serialSpeedLabel =
-      makeLabel(serialGroup, "serialSpeedLabel", tr("波特率"), 62, 28, serialSpeedList);
+  serialSpeedLabel = makeLabel(serialGroup, "serialSpeedLabel", tr("波特率", "serial speed"), 62,
+                               28, serialSpeedList);
   serialParityLabel =
       makeLabel(serialGroup, "serialParityLabel", tr("校验"), 62, 60, serialParityList);
   writeSerialButton =
@@ -244,11 +251,11 @@ void MainWindow::buildUi() {
   readSerialGroup = makeGroup(radioParametersPage, "readSerialGroup", tr("串口波特率"),
                               {381, 630, 281, 83}, false);
   readSerialSpeedEdit = makeEdit(readSerialGroup, "readSerialSpeedEdit", {100, 20, 93, 20}, false,
-                                 readNameOf(readSerialGroup, tr("波特率")));
+                                 readNameOf(readSerialGroup, tr("波特率", "serial speed")));
   readSerialParityEdit = makeEdit(readSerialGroup, "readSerialParityEdit", {100, 52, 93, 20}, false,
                                   readNameOf(readSerialGroup, tr("校验")));
-  readSerialSpeedLabel =
-      makeLabel(readSerialGroup, "readSerialSpeedLabel", tr("波特率"), 50, 24, readSerialSpeedEdit);
+  readSerialSpeedLabel = makeLabel(readSerialGroup, "readSerialSpeedLabel",
+                                   tr("波特率", "serial speed"), 50, 24, readSerialSpeedEdit);
   readSerialParityLabel =
       makeLabel(readSerialGroup, "readSerialParityLabel", tr("校验"), 50, 56, readSerialParityEdit);
   readSerialButton =
@@ -283,8 +290,10 @@ void MainWindow::buildUi() {
   settingsSeparator->setObjectName(QStringLiteral("settingsSeparator"));
   saveSettingsAction = radioMenu->addAction(qs(texts::kSaveSettingsItem));
   saveSettingsAction->setObjectName(QStringLiteral("saveSettingsAction"));
+  saveSettingsAction->setShortcut(QKeySequence::Save);
   loadSettingsAction = radioMenu->addAction(qs(texts::kLoadSettingsItem));
   loadSettingsAction->setObjectName(QStringLiteral("loadSettingsAction"));
+  loadSettingsAction->setShortcut(QKeySequence::Open);
   helpMenu = bar->addMenu(tr("帮助"));
   helpMenu->setObjectName(QStringLiteral("helpMenu"));
   helpAction = helpMenu->addAction(tr("帮助"));
@@ -294,11 +303,13 @@ void MainWindow::buildUi() {
   exitAction = helpMenu->addAction(tr("退出"));
   exitAction->setObjectName(QStringLiteral("exitAction"));
 
+  // The controls sit at fixed places, so a smaller window would only cut them off.
+  setMinimumSize(kWindowWidth, kWindowHeight);
   resize(kWindowWidth, kWindowHeight);
-  if (const QScreen* screen = this->screen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(kWindowWidth / 2, kWindowHeight / 2));
-  }
+  // A window's position is that of its frame; the frame's own size is known only once the
+  // window manager has framed it, so the client's size stands in for it here.
+  if (const QScreen* screen = this->screen())
+    move(placeWindow(screen->availableGeometry(), size()));
 }
 
 void MainWindow::showTestPanel() {

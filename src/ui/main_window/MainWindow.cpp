@@ -2,17 +2,17 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "protocol/ChannelTable.h"
+#include "ui/HelpFile.h"
 #include "ui/OperationState.h"
 #include "ui/PortDialog.h"
 
 namespace {
-
-const char* const kHelpFileName = "/readme.txt";
 
 constexpr int kReceptionPollMs = 100;
 constexpr int kSequencerStepMs = 800;
@@ -61,6 +61,7 @@ void MainWindow::createTimers() {
   scanTimer = make(kScanProbeMs, false, &MainWindow::onScanTick);
   channelBroadcastTimer = make(kChannelRepeatMs, false, &MainWindow::onChannelBroadcastTick);
   powerBroadcastTimer = make(kPowerRepeatMs, true, &MainWindow::onPowerBroadcastTick);
+  stepDeadlineTimer = make(kSequencerStepMs, false, &MainWindow::onStepDeadline);
 }
 
 void MainWindow::connectHandlers() {
@@ -149,7 +150,9 @@ void MainWindow::onBroadcastChannelPicked() {
 }
 
 void MainWindow::onHelpClicked() {
-  const QString path = QDir::currentPath() + QString::fromLatin1(kHelpFileName);
+  // Each language has its own guide: readme.txt, and readme-en.txt in English.
+  const QString path = helpFilePath(QDir::currentPath(), QCoreApplication::applicationDirPath(),
+                                    tr("readme.txt", "the file name of the guide"));
   if (!platform_.shell.open(path)) platform_.boxes.warning(tr("%1文件打开出错！").arg(path));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "serial/SerialOperations.h"
 #include "ui/StatusBar.h"
+#include "ui/StepReplies.h"
 
 class QComboBox;
 class QGroupBox;
@@ -149,6 +150,9 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<Timer> powerBroadcastTimer;
   std::unique_ptr<Timer> scanTimer;
   std::unique_ptr<Timer> channelBroadcastTimer;
+  // Runs out one sequencer interval after a read's or a write's last step: the replies
+  // should all be in by then.
+  std::unique_ptr<Timer> stepDeadlineTimer;
 
   // Window commands (MainWindow.cpp).
   void selectDefaults();
@@ -182,6 +186,8 @@ class MainWindow : public QMainWindow {
 
   // Action sequencer (Sequencer.cpp).
   void onStepTick();
+  // The end of a read or a write: reports each step the modem has not answered.
+  void onStepDeadline();
 
   // Read radio (Read.cpp).
   void onReadClicked();
@@ -228,6 +234,9 @@ class MainWindow : public QMainWindow {
   // Sends of the running broadcast, shown by the progress indicator; reset at each start.
   int broadcastSendCount = 0;
 
+  // Which steps of the last read or write were sent and answered.
+  StepReplies stepReplies;
+
  private:
   void buildUi();
   void connectHandlers();
@@ -249,8 +258,9 @@ class MainWindow : public QMainWindow {
   // Sends a command and reports it in panel 2; a failure also shows failureBox.
   bool sendAndReport(const QByteArray& command, const QString& progress, const QString& failure,
                      const QString& failureBox);
-  // Sends a write step's setting, or reports the step failed when there is no valid one.
-  void sendSetting(const std::optional<std::string>& command, const char* progress,
+  // Sends a write step's setting, or reports the step failed when there is no valid one;
+  // true when the setting went out.
+  bool sendSetting(const std::optional<std::string>& command, const char* progress,
                    const char* failure);
   // One send of a broadcast; on failure ends it and reports; false then.
   bool broadcast(const std::optional<std::string>& command, Timer& repeat);

@@ -125,19 +125,16 @@ inline const char* const kLoadSettingsItem = QT_TRANSLATE_NOOP("MainWindow", "�
 inline const char* const kSaveSettingsTitle = QT_TRANSLATE_NOOP("MainWindow", "保存参数");
 inline const char* const kLoadSettingsTitle = QT_TRANSLATE_NOOP("MainWindow", "载入参数");
 inline const char* const kSettingsFilter = QT_TRANSLATE_NOOP("MainWindow", "参数文件 (*.json)");
-inline const char* const kSettingsFileName =
-    QT_TRANSLATE_NOOP("MainWindow", "KD-MW806-信道%1.json");
+// The suggested names of a saved file are ASCII in every language, so that the file passes
+// between teams and systems whatever their file names' encoding.
+inline const char* const kSettingsFileName = "KD-MW806-ch%1.json";
 inline const char* const kSettingsFileNameNoChannel = "KD-MW806.json";
 inline const char* const kNothingToSave = QT_TRANSLATE_NOOP("MainWindow", "没有可保存的参数!");
 inline const char* const kSaveFailed = QT_TRANSLATE_NOOP("MainWindow", "参数文件保存失败: %1\n%2");
 inline const char* const kSettingsSaved = QT_TRANSLATE_NOOP("MainWindow", "参数已保存到%1");
+// %1 is the loaded file's name.
 inline const char* const kSettingsLoaded =
-    QT_TRANSLATE_NOOP("MainWindow", "已载入%1，按\"写电台\"写入电台");
-inline const char* const kLoadedSeparator = QT_TRANSLATE_NOOP("MainWindow", "、");
-inline const char* const kLoadedChannel = QT_TRANSLATE_NOOP("MainWindow", "信道与频率");
-inline const char* const kLoadedPower = QT_TRANSLATE_NOOP("MainWindow", "发射功率");
-inline const char* const kLoadedAirRate = QT_TRANSLATE_NOOP("MainWindow", "空中波特率");
-inline const char* const kLoadedSerial = QT_TRANSLATE_NOOP("MainWindow", "串口波特率与校验");
+    QT_TRANSLATE_NOOP("MainWindow", "已载入 %1，按\"写电台\"写入电台");
 // A refused settings file: %1 is the path, or the key and its value.
 inline const char* const kSettingsMissing = QT_TRANSLATE_NOOP("MainWindow", "找不到参数文件: %1");
 inline const char* const kSettingsUnreadable =
@@ -149,6 +146,10 @@ inline const char* const kSettingsUnknownKey =
     QT_TRANSLATE_NOOP("MainWindow", "参数文件中有未知的键\"%1\"(值为%2)!");
 inline const char* const kSettingsBadValue =
     QT_TRANSLATE_NOOP("MainWindow", "参数文件中键\"%1\"的值%2不正确，应为%3!");
+inline const char* const kSettingsRepeatedKey =
+    QT_TRANSLATE_NOOP("MainWindow", "参数文件中键\"%1\"出现了两次!");
+inline const char* const kSettingsFailedRead =
+    QT_TRANSLATE_NOOP("MainWindow", "参数文件记录的是一次失败的读取(状态%1)，不是可写入的参数!");
 inline const char* const kSettingsHalfSerialPair =
     QT_TRANSLATE_NOOP("MainWindow", "参数文件中键\"%1\"须与\"%2\"同时给出!");
 inline const char* const kSettingsNothingSet =

@@ -47,6 +47,12 @@ void MainWindow::prepareScan(const QString& action) {
   statusPanels->setPanelText(2, qs(texts::kScanStart));
   ActionStep = 0;
   if (action == kActionWrite) WriteAckCount = 0;
+  // The last operation's deadline is dropped: its replies can no longer be told apart
+  // from the new operation's.
+  stepDeadlineTimer->setEnabled(false);
+  stepReplies.start(action == kActionRead    ? StepReplies::Kind::Read
+                    : action == kActionWrite ? StepReplies::Kind::Write
+                                             : StepReplies::Kind::None);
   PendingAction = action;
   RadioFound = false;
   FirstProbe = currentProbe();

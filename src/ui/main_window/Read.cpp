@@ -25,28 +25,30 @@ void MainWindow::onReadChannelClicked() {
   if (WorkMode != Mode::Read) return refuse(qs(texts::kNotInRead));
   clearList(channelList);
   readChannelEdit->clear();
-  sendAndReport(bytes(protocol::kReadChannelCommand), qs(texts::kReadingChannel),
-                qs(texts::kReadChannelFailed), qs(texts::kReadFailedBox));
+  stepReplies.sent(1,
+                   sendAndReport(bytes(protocol::kReadChannelCommand), qs(texts::kReadingChannel),
+                                 qs(texts::kReadChannelFailed), qs(texts::kReadFailedBox)));
 }
 
 void MainWindow::onReadPowerClicked() {
   if (WorkMode != Mode::Read) return refuse(qs(texts::kNotInRead));
   clearList(powerList);
-  sendAndReport(bytes(protocol::kReadPowerCommand), qs(texts::kReadingPower),
-                qs(texts::kReadPowerFailed), qs(texts::kReadFailedBox));
+  stepReplies.sent(2, sendAndReport(bytes(protocol::kReadPowerCommand), qs(texts::kReadingPower),
+                                    qs(texts::kReadPowerFailed), qs(texts::kReadFailedBox)));
 }
 
 void MainWindow::onReadAirRateClicked() {
   if (WorkMode != Mode::Read) return refuse(qs(texts::kNotInRead));
   clearList(airRateList);
-  sendAndReport(bytes(protocol::kReadAirRateCommand), qs(texts::kReadingAirRate),
-                qs(texts::kReadAirRateFailed), qs(texts::kReadFailedBox));
+  stepReplies.sent(3,
+                   sendAndReport(bytes(protocol::kReadAirRateCommand), qs(texts::kReadingAirRate),
+                                 qs(texts::kReadAirRateFailed), qs(texts::kReadFailedBox)));
 }
 
 void MainWindow::onReadSerialClicked() {
   if (WorkMode != Mode::Read) return refuse(qs(texts::kNotInRead));
   clearList(serialSpeedList);
   clearList(serialParityList);
-  sendAndReport(bytes(protocol::kReadSerialCommand), qs(texts::kReadingSerial),
-                qs(texts::kReadSerialFailed), qs(texts::kReadFailedBox));
+  stepReplies.sent(4, sendAndReport(bytes(protocol::kReadSerialCommand), qs(texts::kReadingSerial),
+                                    qs(texts::kReadSerialFailed), qs(texts::kReadFailedBox)));
 }

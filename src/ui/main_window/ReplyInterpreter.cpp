@@ -37,19 +37,23 @@ void MainWindow::interpretReply(const QByteArray& received) {
       case protocol::ReplyKind::LoneLf:
         return;
       case protocol::ReplyKind::Ack:
+        stepReplies.acknowledged(false);
         acknowledge();
         break;
       case protocol::ReplyKind::Not:
+        stepReplies.acknowledged(true);
         break;
       case protocol::ReplyKind::Detect:
         detectionAnswered();
         break;
       case protocol::ReplyKind::Channel:
+        stepReplies.answered(1);
         selectByText(channelList, reply.value);
         frequencyEdit->setText(shown(reply.frequency));
         statusPanels->setPanelText(2, qs(texts::kChannelRead));
         break;
       case protocol::ReplyKind::Power:
+        stepReplies.answered(2);
         if (reply.powerDigit) {
           if (const auto item =
                   protocol::powerItemForCode(static_cast<char>('0' + *reply.powerDigit)))
@@ -58,10 +62,12 @@ void MainWindow::interpretReply(const QByteArray& received) {
         statusPanels->setPanelText(2, qs(texts::kPowerRead));
         break;
       case protocol::ReplyKind::AirRate:
+        stepReplies.answered(3);
         selectByText(airRateList, reply.value);
         statusPanels->setPanelText(2, qs(texts::kAirRateRead));
         break;
       case protocol::ReplyKind::Serial:
+        stepReplies.answered(4);
         serialSettingsAnswered(reply.value, reply.parityLetter);
         break;
       case protocol::ReplyKind::Unrecognised:
@@ -124,5 +130,8 @@ void MainWindow::serialSettingsAnswered(const std::string& speed, std::optional<
   portDialog_->parityList->setCurrentIndex(serialParityList->currentIndex());
   statusPanels->setPanelText(1, portDialog_->lineSettingsText());
   statusPanels->setPanelText(2, qs(texts::kSerialRead));
-  if (ActionStep == 4) showGuardedBox(qs(texts::kReadDone));
+  // A read that missed a reply is reported at its deadline instead.
+  const bool readIncomplete =
+      stepReplies.kind() == StepReplies::Kind::Read && !stepReplies.complete();
+  if (ActionStep == 4 && !readIncomplete) showGuardedBox(qs(texts::kReadDone));
 }

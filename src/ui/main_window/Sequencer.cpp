@@ -8,20 +8,22 @@ namespace {
 struct Step {
   const char* sequencerText;
   void (MainWindow::*run)();
+  // What panel 2 says when the modem has not answered the step by the deadline.
+  const char* failure;
 };
 
 const Step kReadSteps[4] = {
-    {texts::kSeqReadChannel, &MainWindow::onReadChannelClicked},
-    {texts::kSeqReadPower, &MainWindow::onReadPowerClicked},
-    {texts::kSeqReadAirRate, &MainWindow::onReadAirRateClicked},
-    {texts::kSeqReadSerial, &MainWindow::onReadSerialClicked},
+    {texts::kSeqReadChannel, &MainWindow::onReadChannelClicked, texts::kReadChannelFailed},
+    {texts::kSeqReadPower, &MainWindow::onReadPowerClicked, texts::kReadPowerFailed},
+    {texts::kSeqReadAirRate, &MainWindow::onReadAirRateClicked, texts::kReadAirRateFailed},
+    {texts::kSeqReadSerial, &MainWindow::onReadSerialClicked, texts::kReadSerialFailed},
 };
 
 const Step kWriteSteps[4] = {
-    {texts::kSeqWriteChannel, &MainWindow::onWriteChannelClicked},
-    {texts::kSeqWritePower, &MainWindow::onWritePowerClicked},
-    {texts::kSeqWriteAirRate, &MainWindow::onWriteAirRateClicked},
-    {texts::kSeqWriteSerial, &MainWindow::onWriteSerialClicked},
+    {texts::kSeqWriteChannel, &MainWindow::onWriteChannelClicked, texts::kWriteChannelFailed},
+    {texts::kSeqWritePower, &MainWindow::onWritePowerClicked, texts::kWritePowerFailed},
+    {texts::kSeqWriteAirRate, &MainWindow::onWriteAirRateClicked, texts::kWriteAirRateFailed},
+    {texts::kSeqWriteSerial, &MainWindow::onWriteSerialClicked, texts::kWriteSerialFailed},
 };
 
 struct OneShot {
@@ -49,6 +51,7 @@ void MainWindow::onStepTick() {
       statusPanels->setPanelText(2, qs(step.sequencerText));
       (this->*step.run)();
       WorkMode = Mode::Idle;
+      stepDeadlineTimer->setEnabled(true);
       return;
     }
     statusPanels->setPanelText(2, qs(step.sequencerText));
@@ -73,4 +76,18 @@ void MainWindow::onStepTick() {
     if (shot.backToIdle) WorkMode = Mode::Idle;
     return;
   }
+}
+
+// The mode is already idle: the report is the operation's last word, not a step of it.
+// Steps whose send failed have said so already and are not named again.
+void MainWindow::onStepDeadline() {
+  stepDeadlineTimer->setEnabled(false);
+  const bool read = stepReplies.kind() == StepReplies::Kind::Read;
+  if (!read && stepReplies.kind() != StepReplies::Kind::Write) return;
+  const std::vector<int> failed = stepReplies.unanswered();
+  if (failed.empty()) return;
+  const Step* steps = read ? kReadSteps : kWriteSteps;
+  for (int step : failed) statusPanels->setPanelText(2, qs(steps[step - 1].failure));
+  refreshProgress();
+  platform_.boxes.warning(qs(read ? texts::kReadFailedBox : texts::kSetFailedBox));
 }

@@ -1,7 +1,7 @@
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSaveFile>
-#include <QStringList>
 #include <cerrno>
 #include <cstring>
 
@@ -56,6 +56,10 @@ QString faultText(const settings::Fault& fault, const QString& path) {
       return qs(texts::kNotASettingsFile).arg(path);
     case FaultKind::UnknownKey:
       return qs(texts::kSettingsUnknownKey).arg(key, value);
+    case FaultKind::RepeatedKey:
+      return qs(texts::kSettingsRepeatedKey).arg(key);
+    case FaultKind::FailedRead:
+      return qs(texts::kSettingsFailedRead).arg(value);
     case FaultKind::BadValue:
       return qs(texts::kSettingsBadValue).arg(key, value, expectedValue(fault.key));
     case FaultKind::HalfSerialPair:
@@ -80,14 +84,17 @@ void MainWindow::onSaveSettingsChosen() {
   if (selectedIndex(serialSpeedList) && selectedIndex(serialParityList) && parity)
     shown.serial = settings::SerialSettings{serialSpeedList->currentText().toInt(), *parity};
   if (shown.empty()) return refuse(qs(texts::kNothingToSave));
+  // Taken with the lists: a reply interpreted while the file dialog is open could otherwise
+  // pair the channel above with another channel's frequency.
+  const std::optional<std::string> frequency =
+      shown.channel ? frequencyShown(frequencyEdit) : std::nullopt;
 
-  const QString suggested = shown.channel ? qs(texts::kSettingsFileName).arg(*shown.channel)
-                                          : qs(texts::kSettingsFileNameNoChannel);
+  const QString suggested = shown.channel
+                                ? QString::fromLatin1(texts::kSettingsFileName).arg(*shown.channel)
+                                : QString::fromLatin1(texts::kSettingsFileNameNoChannel);
   const QString path = platform_.files.saveFileName(this, qs(texts::kSaveSettingsTitle), suggested,
                                                     qs(texts::kSettingsFilter));
   if (path.isEmpty()) return;
-  const std::optional<std::string> frequency =
-      shown.channel ? frequencyShown(frequencyEdit) : std::nullopt;
   const QByteArray text = QByteArray::fromStdString(settings::writeSettings(shown, frequency));
   // The old file is replaced only once the new one is whole. Qt's commit() overlooks a write
   // that fails while closing (a full disk), so the text is flushed and checked first; an
@@ -104,7 +111,7 @@ void MainWindow::onSaveSettingsChosen() {
     return failed(error ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString());
   }
   if (!file.commit()) return failed(file.errorString());
-  statusPanels->setPanelText(2, qs(texts::kSettingsSaved).arg(path));
+  statusPanels->setPanelText(2, qs(texts::kSettingsSaved), path);
 }
 
 void MainWindow::onLoadSettingsChosen() {
@@ -119,29 +126,20 @@ void MainWindow::loadSettingsFile(const QString& path) {
   const settings::ReadResult read = settings::readSettingsFile(path);
   if (!read.settings) return platform_.boxes.warning(faultText(read.fault, path));
   const settings::Settings& taken = *read.settings;
-  QStringList names;
   if (taken.channel) {
     const int index = *taken.channel - 1;
     channelList->setCurrentIndex(index);
     if (const auto frequency = protocol::frequencyForChannelIndex(index))
       frequencyEdit->setText(QString::fromStdString(*frequency));
-    names << qs(texts::kLoadedChannel);
   }
-  if (taken.powerItem) {
-    powerList->setCurrentIndex(*taken.powerItem);
-    names << qs(texts::kLoadedPower);
-  }
-  if (taken.airRate) {
+  if (taken.powerItem) powerList->setCurrentIndex(*taken.powerItem);
+  if (taken.airRate)
     airRateList->setCurrentIndex(airRateList->findText(QString::fromStdString(*taken.airRate)));
-    names << qs(texts::kLoadedAirRate);
-  }
   if (taken.serial) {
     serialSpeedList->setCurrentIndex(
         serialSpeedList->findText(QString::number(taken.serial->speed)));
     if (const auto item = protocol::parityItemForLetter(taken.serial->parity))
       serialParityList->setCurrentIndex(*item);
-    names << qs(texts::kLoadedSerial);
   }
-  statusPanels->setPanelText(
-      2, qs(texts::kSettingsLoaded).arg(names.join(qs(texts::kLoadedSeparator))));
+  statusPanels->setPanelText(2, qs(texts::kSettingsLoaded), QFileInfo(path).fileName());
 }

@@ -21,37 +21,37 @@ void MainWindow::onWriteClicked() {
 
 // A write step sends its setting; a list without a valid value (empty after an unanswered
 // read) sends nothing and is reported as that step's failure.
-void MainWindow::sendSetting(const std::optional<std::string>& command, const char* progress,
+bool MainWindow::sendSetting(const std::optional<std::string>& command, const char* progress,
                              const char* failure) {
   if (!command) {
     statusPanels->setPanelText(2, qs(failure));
     platform_.boxes.warning(qs(texts::kSetFailedBox));
-    return;
+    return false;
   }
-  sendAndReport(bytes(*command), qs(progress), qs(failure), qs(texts::kSetFailedBox));
+  return sendAndReport(bytes(*command), qs(progress), qs(failure), qs(texts::kSetFailedBox));
 }
 
 void MainWindow::onWriteChannelClicked() {
   if (WorkMode != Mode::Write) return refuse(qs(texts::kNotInWrite));
-  sendSetting(protocol::channelCommand(textOf(channelList)), texts::kWritingChannel,
-              texts::kWriteChannelFailed);
+  stepReplies.sent(1, sendSetting(protocol::channelCommand(textOf(channelList)),
+                                  texts::kWritingChannel, texts::kWriteChannelFailed));
 }
 
 void MainWindow::onWritePowerClicked() {
   if (WorkMode != Mode::Write) return refuse(qs(texts::kNotInWrite));
-  sendSetting(protocol::powerCommand(powerList->currentIndex()), texts::kWritingPower,
-              texts::kWritePowerFailed);
+  stepReplies.sent(2, sendSetting(protocol::powerCommand(powerList->currentIndex()),
+                                  texts::kWritingPower, texts::kWritePowerFailed));
 }
 
 void MainWindow::onWriteAirRateClicked() {
   if (WorkMode != Mode::Write) return refuse(qs(texts::kNotInWrite));
-  sendSetting(protocol::airRateCommand(textOf(airRateList)), texts::kWritingAirRate,
-              texts::kWriteAirRateFailed);
+  stepReplies.sent(3, sendSetting(protocol::airRateCommand(textOf(airRateList)),
+                                  texts::kWritingAirRate, texts::kWriteAirRateFailed));
 }
 
 void MainWindow::onWriteSerialClicked() {
   if (WorkMode != Mode::Write) return refuse(qs(texts::kNotInWrite));
   const auto letter = protocol::parityLetter(serialParityList->currentIndex());
-  sendSetting(protocol::serialCommand(textOf(serialSpeedList), letter), texts::kWritingSerial,
-              texts::kWriteSerialFailed);
+  stepReplies.sent(4, sendSetting(protocol::serialCommand(textOf(serialSpeedList), letter),
+                                  texts::kWritingSerial, texts::kWriteSerialFailed));
 }
