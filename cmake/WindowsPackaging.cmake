@@ -39,8 +39,8 @@ else()
   include(InstallRequiredSystemLibraries)
 endif()
 
-# The guide (Chinese, and the English one beside it where there is one) beside the programs,
-# where the help item finds it; the licences as text files Windows opens.
+# The guides (readme.txt in Chinese, readme-en.txt in English) beside the programs, where the
+# help item finds them; the licences as text files Windows opens.
 file(GLOB dravlin_guides CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/readme*.txt")
 install(FILES ${dravlin_guides} DESTINATION .)
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)

@@ -11,6 +11,7 @@
 #include "cli/ProvisionProgram.h"
 #include "cli/ProvisionReport.h"
 #include "support/FakeLogFiles.h"
+#include "support/FileSystemTraits.h"
 #include "support/SystemReason.h"
 
 namespace {
@@ -205,7 +206,9 @@ TEST(ProvisionLog, TheRowGoesToTheFileThePathNamesNow) {
     }
   }
 
-  // The same against the system's files: `cp line.csv t && mv t line.csv`, then `rm`.
+  // The same against the system's files: `cp line.csv t && mv t line.csv`, then `rm`, where
+  // the system lets them happen to the open log.
+  if (!kOpenFilesCanBeReplaced) return;
   QTemporaryDir dir;
   const std::string path = dir.filePath("line.csv").toStdString();
   cli::ProvisionLog log;

@@ -59,7 +59,7 @@ grep -iE '\.dll$' "$work/portable.txt" | tr '\n' ' ' | fold -s -w 92
 echo
 imports "$portable/dravlin-cli.exe" | grep -qE '^qt6(gui|widgets)\.dll$' &&
   fail "dravlin-cli.exe loads Qt Gui or Widgets"
-for guide in readme.txt LICENSE.txt Qt-LICENSE.txt Qt-LGPL-3.0.txt Qt-GPL-3.0.txt; do
+for guide in readme.txt readme-en.txt LICENSE.txt Qt-LICENSE.txt Qt-LGPL-3.0.txt Qt-GPL-3.0.txt; do
   grep -qx "$guide" "$work/portable.txt" || fail "the packages lack $guide"
 done
 
