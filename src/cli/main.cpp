@@ -73,17 +73,6 @@ int main(int argc, char** argv) {
     fields = cli::mergeWriteFields(invocation.write, fromFile);
   }
 
-  cli::ProvisionLog provisionLog;
-  provisionLog.onNote = [](const std::string& note) {
-    std::cerr << "dravlin-cli: " << note << std::endl;
-  };
-  if (!invocation.logPath.empty()) {
-    std::string error;
-    if (!provisionLog.open(invocation.logPath, cli::kProvisionLogHeader, &error)) {
-      return refuse("--log " + invocation.logPath + ": " + error);
-    }
-  }
-
   std::vector<std::string> names = invocation.ports;
   if (names.empty()) names.push_back("COM1");
   // Listing the machine's devices takes a while; device paths need no COM numbering.
@@ -126,6 +115,18 @@ int main(int argc, char** argv) {
       target.openFailureReason = [path] { return openFailureReason(path.toStdString()); };
     }
     targets.push_back(target);
+  }
+
+  // The log is touched only once the ports are known to be acceptable.
+  cli::ProvisionLog provisionLog;
+  provisionLog.onNote = [](const std::string& note) {
+    std::cerr << "dravlin-cli: " << note << std::endl;
+  };
+  if (!invocation.logPath.empty()) {
+    std::string error;
+    if (!provisionLog.open(invocation.logPath, cli::kProvisionLogHeader, &error)) {
+      return refuse("--log " + invocation.logPath + ": " + error);
+    }
   }
 
   const std::unique_ptr<SerialBackend> serial = makeSystemSerialBackend(sioDevices);

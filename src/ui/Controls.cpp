@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QShortcutEvent>
 
+#include "ui/AccessibleText.h"
+#include "ui/WindowFaces.h"
+
 namespace controls {
 
 namespace {
@@ -32,9 +35,7 @@ class InstantAccessKey : public QObject {
 }  // namespace
 
 QFont windowFont(QFont base) {
-  // The designed face is SimSun; Linux desktops rarely have it, so CJK faces follow.
-  base.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei"),
-                    QStringLiteral("Noto Sans CJK SC")});
+  base.setFamilies(chineseWindowFaces());
   base.setStyleHint(QFont::SansSerif);
   base.setPixelSize(kFontPixels);
   return base;
@@ -61,7 +62,7 @@ QComboBox* setUpList(QComboBox* list, const char* name, const QRect& geometry,
   list->setEditable(false);
   list->addItems(items);
   list->setGeometry(geometry);
-  list->setAccessibleName(accessibleName);
+  accessible::setName(list, accessibleName);
   return list;
 }
 

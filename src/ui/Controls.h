@@ -14,7 +14,7 @@ class QWidget;
 // Building blocks shared by the main window and the port dialog.
 namespace controls {
 
-// The windows' face: SimSun as designed, then the CJK faces Linux desktops ship, 12 px.
+// The windows' face: the system's Chinese face (WindowFaces.h), 12 px.
 QFont windowFont(QFont base);
 
 // A label at a fixed position, sized to its text, naming its buddy control.

@@ -17,6 +17,7 @@
 #include "serial/SerialLibrary.h"
 #include "serial/SerialOperations.h"
 #include "serial/SerialPorts.h"
+#include "ui/AccessibleText.h"
 #include "ui/Controls.h"
 #include "ui/StatusBar.h"
 #include "ui/ValueItems.h"
@@ -406,8 +407,8 @@ void PortDialog::showDevice() {
   deviceLabel_->setText(
       controls::fittedText(format, argument, deviceLabel_->fontMetrics(), deviceLabel_->width()));
   deviceLabel_->setToolTip(text);
-  deviceLabel_->setAccessibleDescription(text);
-  portList->setAccessibleDescription(text);
+  accessible::setDescription(deviceLabel_, text);
+  accessible::setDescription(portList, text);
 }
 
 void PortDialog::showOpenFailure(int port) {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "ui/AccessibleText.h"
 #include "ui/Controls.h"
 
 namespace {
@@ -79,7 +80,7 @@ PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent) {
     label->setTextFormat(Qt::PlainText);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    label->setAccessibleDescription(QStringLiteral("panel %1").arg(i));
+    accessible::setDescription(label, QStringLiteral("panel %1").arg(i));
     label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     // The last panel takes the rest of the bar so progress texts stay readable.
     if (i < 2)
@@ -92,7 +93,7 @@ PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent) {
 
   progress_ = new TextProgressBar(this);
   progress_->setObjectName(QStringLiteral("StatusProgress"));
-  progress_->setAccessibleDescription(QStringLiteral("progress"));
+  accessible::setDescription(progress_, QStringLiteral("progress"));
   progress_->setFixedSize(kProgressWidth, kProgressHeight);
   progress_->setTextVisible(true);
   progress_->setAlignment(Qt::AlignCenter);
@@ -106,12 +107,12 @@ PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent) {
 
 void PanelStatusBar::setPanelText(int panel, const QString& text) {
   panels_[panel]->showText(text);
-  panels_[panel]->setAccessibleName(text);
+  accessible::setName(panels_[panel], text);
 }
 
 void PanelStatusBar::setPanelText(int panel, const QString& format, const QString& argument) {
   panels_[panel]->showText(format, argument);
-  panels_[panel]->setAccessibleName(panels_[panel]->wholeText());
+  accessible::setName(panels_[panel], panels_[panel]->wholeText());
 }
 
 QString PanelStatusBar::panelText(int panel) const {
@@ -133,6 +134,6 @@ void PanelStatusBar::showProgress(const ProgressView& view) {
   progress_->setRange(0, view.maximum);
   progress_->setValue(view.value);
   static_cast<TextProgressBar*>(progress_)->setShownText(view.text);
-  progress_->setAccessibleName(view.text);
+  accessible::setName(progress_, view.text);
   progress_->setVisible(true);
 }

@@ -163,6 +163,16 @@ for device in "$work/plain-file" "$work/sub" /dev/null /dev/zero; do
 done
 check "the same device twice" 1 "" "name the same device, $(readlink -f "$work/b")" \
   -- --port "$work/b" --port "$(readlink -f "$work/b")" detect
+printf '{"channel": 5}\n' >"$work/unit5.json"
+check "the same device twice on a line" 1 "" "name the same device" \
+  -- --port "$work/b" --port "$(readlink -f "$work/b")" provision --from "$work/unit5.json" \
+  --log "$work/refused.csv"
+if [ -e "$work/refused.csv" ]; then
+  echo "FAIL a refused provision run created its log"
+  failures=$((failures + 1))
+else
+  echo "ok   a refused provision run leaves no log"
+fi
 
 # A write to a COM number that stands for no device lists every setting as not sent.
 out="$("$cli" --port COM12 --json write --channel 3 --serial 4800E 2>/dev/null)"

@@ -11,6 +11,8 @@
 #include "cli/ProvisionProgram.h"
 #include "cli/ProvisionReport.h"
 #include "support/FakeLogFiles.h"
+#include "support/FileSystemTraits.h"
+#include "support/SystemReason.h"
 
 namespace {
 
@@ -204,7 +206,9 @@ TEST(ProvisionLog, TheRowGoesToTheFileThePathNamesNow) {
     }
   }
 
-  // The same against the system's files: `cp line.csv t && mv t line.csv`, then `rm`.
+  // The same against the system's files: `cp line.csv t && mv t line.csv`, then `rm`, where
+  // the system lets them happen to the open log.
+  if (!kOpenFilesCanBeReplaced) return;
   QTemporaryDir dir;
   const std::string path = dir.filePath("line.csv").toStdString();
   cli::ProvisionLog log;
@@ -225,8 +229,12 @@ TEST(ProvisionLog, ALogThatCannotBeOpenedIsRefusedWithTheReason) {
   QTemporaryDir dir;
   cli::ProvisionLog log;
   std::string error;
-  EXPECT_FALSE(log.open(dir.filePath("missing/log.csv").toStdString(), "h", &error));
-  EXPECT_EQ(error, "No such file or directory");
+  const QString missing = dir.filePath("missing/log.csv");
+  EXPECT_FALSE(log.open(missing.toStdString(), "h", &error));
+  // The system's own words, without the full stop Windows' messages end with.
+  std::string reason = openFailureReason(missing, QIODevice::ReadWrite | QIODevice::Append);
+  if (!reason.empty() && reason.back() == '.') reason.pop_back();
+  EXPECT_EQ(error, reason);
   EXPECT_FALSE(log.open(dir.path().toStdString(), "h", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(log.isOpen());

@@ -5,11 +5,11 @@
 
 #include "cli/WriteFile.h"
 #include "support/BadSettingsFiles.h"
+#include "support/SystemReason.h"
 
 // What `write --from FILE` prints after "--from FILE: " for each file both programs refuse.
 TEST(CliWriteFile, WordsEveryRefusedFileInEnglish) {
-  const std::map<std::string, std::string> texts = {
-      {"missing", "No such file or directory"},
+  std::map<std::string, std::string> texts = {
       {"directory", "not a regular file"},
       {"fifo", "not a regular file"},
       {"empty", "not JSON: illegal value at offset 0"},
@@ -56,6 +56,8 @@ TEST(CliWriteFile, WordsEveryRefusedFileInEnglish) {
   };
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
+  // A missing file is refused in the system's own words.
+  texts["missing"] = openFailureReason(dir.filePath("missing.json"), QIODevice::ReadOnly);
   for (const BadSettingsFile& bad : badSettingsFiles()) {
     ASSERT_EQ(texts.count(bad.name), 1u) << "no wording for " << bad.name;
     cli::WriteFields fields{3, std::nullopt, std::nullopt, std::nullopt};

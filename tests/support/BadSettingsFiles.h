@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -10,6 +8,19 @@
 #include <vector>
 
 #include "settings/SettingsFile.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+
+// FIFOs: a file system entry that is no regular file and blocks a reader. Windows has none.
+inline constexpr bool kFileSystemHasFifos = true;
+inline void makeFifo(const QString& path) {
+  mkfifo(QFile::encodeName(path).constData(), 0600);
+}
+#else
+inline constexpr bool kFileSystemHasFifos = false;
+inline void makeFifo(const QString&) {}
+#endif
 
 // Settings files that both programs refuse, with what the shared reader reports for each.
 // Every case is made on disk, since some faults live in the file system (a directory, a FIFO)
@@ -31,10 +42,9 @@ inline std::vector<BadSettingsFile> badSettingsFiles() {
   using S = BadSettingsFile::Shape;
   const QByteArray oversized =
       R"({"channel": 7, "port": ")" + QByteArray(settings::kMaxFileBytes, 'x') + R"("})";
-  return {
+  std::vector<BadSettingsFile> files = {
       {"missing", S::Missing, {}, K::Missing, "", ""},
       {"directory", S::Directory, {}, K::NotRegularFile, "", ""},
-      {"fifo", S::Fifo, {}, K::NotRegularFile, "", ""},
       {"empty", S::Text, "", K::NotJson, "", ""},
       {"not_json", S::Text, "channel=7\n", K::NotJson, "", ""},
       {"two_objects", S::Text, R"({"channel": 7} {"channel": 8})", K::NotJson, "", ""},
@@ -81,6 +91,8 @@ inline std::vector<BadSettingsFile> badSettingsFiles() {
       {"nul_byte", S::Text, QByteArray("{\"air_rate\": \"10K\0\"}", 20), K::NulByte, "", ""},
       {"over_64_kib", S::Text, oversized, K::TooLarge, "", ""},
   };
+  if (kFileSystemHasFifos) files.push_back({"fifo", S::Fifo, {}, K::NotRegularFile, "", ""});
+  return files;
 }
 
 // Puts the case on disk in dir and returns its path.
@@ -93,7 +105,7 @@ inline QString makeBadSettingsFile(const QTemporaryDir& dir, const BadSettingsFi
       QDir().mkpath(path);
       break;
     case BadSettingsFile::Shape::Fifo:
-      mkfifo(QFile::encodeName(path).constData(), 0600);
+      makeFifo(path);
       break;
     case BadSettingsFile::Shape::Text: {
       QFile out(path);

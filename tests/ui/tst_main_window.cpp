@@ -17,6 +17,7 @@
 
 #include "platform/QtModalDialogs.h"
 #include "serial/LineSettings.h"
+#include "support/AccessibleTexts.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeMessageBoxes.h"
 #include "support/FakeShellOpener.h"
@@ -280,15 +281,16 @@ TEST_F(MainWindowTest, TestPanelGetsAPageOfItsOwnOnlyWhenAskedFor) {
 }
 
 TEST_F(MainWindowTest, EveryListAndEditHasItsOwnAccessibleName) {
+  if (!kAccessibleTexts) GTEST_SKIP() << "this Qt keeps no accessible texts";
   QSet<QString> names;
   const auto lists = window.findChildren<QComboBox*>();
   const auto edits = window.findChildren<QLineEdit*>();
-  for (const QWidget* w : lists) names.insert(w->accessibleName());
-  for (const QWidget* w : edits) names.insert(w->accessibleName());
+  for (const QWidget* w : lists) names.insert(accessibleNameOf(w));
+  for (const QWidget* w : edits) names.insert(accessibleNameOf(w));
   EXPECT_EQ(names.size(), lists.size() + edits.size());
   EXPECT_FALSE(names.contains(QString()));
-  EXPECT_EQ(window.channelList->accessibleName(), "信道与频率 信道");
-  EXPECT_EQ(window.broadcastFrequencyEdit->accessibleName(), "信道与频率空中设置 频率");
+  EXPECT_EQ(accessibleNameOf(window.channelList), "信道与频率 信道");
+  EXPECT_EQ(accessibleNameOf(window.broadcastFrequencyEdit), "信道与频率空中设置 频率");
 }
 
 TEST_F(MainWindowTest, MainMenuHasItsItemsInOrder) {

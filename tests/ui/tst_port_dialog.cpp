@@ -9,6 +9,7 @@
 
 #include "serial/LineSettings.h"
 #include "serial/SerialPorts.h"
+#include "support/AccessibleTexts.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeMessageBoxes.h"
 #include "support/FakeModalDialogs.h"
@@ -530,8 +531,10 @@ class PortDialogDevices : public PortDialogTest {
   QString deviceLineText() const { return deviceLine()->toolTip(); }
   void expectLineShows(const QString& text) const {
     EXPECT_EQ(deviceLine()->toolTip(), text);
-    EXPECT_EQ(deviceLine()->accessibleDescription(), text);
-    EXPECT_EQ(dialog->portList->accessibleDescription(), text);
+    if (kAccessibleTexts) {
+      EXPECT_EQ(accessibleDescriptionOf(deviceLine()), text);
+      EXPECT_EQ(accessibleDescriptionOf(dialog->portList), text);
+    }
     EXPECT_LE(deviceLine()->fontMetrics().horizontalAdvance(deviceLine()->text()),
               deviceLine()->width());
   }

@@ -1,9 +1,8 @@
-#include <QAccessible>
-#include <QAccessibleValueInterface>
 #include <QPushButton>
 
 #include "ProgressProbe.h"
 #include "RadioFixture.h"
+#include "support/AccessibleTexts.h"
 
 namespace {
 
@@ -84,7 +83,9 @@ TEST_F(ProgressIndicator, ScanCountsEachProbeAndHidesAsTheGiveUpWarningOpens) {
     c.start->click();
     EXPECT_EQ(shown(), probes(1));
     EXPECT_EQ(shownAfter(start, ticks(18, 800)), everyProbe);
-    EXPECT_EQ(window->statusPanels->progressBar()->accessibleName(), u8("检测 18/18"));
+    if (kAccessibleTexts) {
+      EXPECT_EQ(accessibleNameOf(window->statusPanels->progressBar()), u8("检测 18/18"));
+    }
 
     expectWarning(kNoRadio, 1000);
     clock.advanceTo(start + 18 * 800 + 1);
@@ -161,10 +162,9 @@ TEST_F(ProgressIndicator, BroadcastsCountTheirSendsFromEachStart) {
       c.start->click();
       EXPECT_EQ(shown(), sends(1));
       EXPECT_EQ(shownAfter(start, {1000, 2000}), (std::vector<ProgressView>{sends(2), sends(3)}));
-      auto* value = QAccessible::queryAccessibleInterface(window->statusPanels->progressBar())
-                        ->valueInterface();
-      ASSERT_NE(value, nullptr);
-      EXPECT_EQ(value->currentValue().toInt(), 3);
+      if (kAccessibleTexts) {
+        EXPECT_EQ(accessibleValueOf(window->statusPanels->progressBar()), QVariant(3));
+      }
 
       clock.advanceTo(start + 2500);
       c.stop->click();

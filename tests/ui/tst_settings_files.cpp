@@ -1,6 +1,3 @@
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <QAction>
 #include <QFile>
 #include <QJsonDocument>
@@ -12,6 +9,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
 #include "support/BadSettingsFiles.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -283,25 +281,24 @@ TEST_F(SettingsFiles, AFailedOrCancelledSaveKeepsTheOldFile) {
   save(QString());
   EXPECT_EQ(contents(old), oldText);
 
-  // A path under a regular file cannot be written, whoever runs the test.
+  // A path under a regular file cannot be written, whoever runs the test; the box gives the
+  // system's own reason.
   const QString underAFile = old + "/new.json";
-  boxes.expect(BoxKind::Warning, u8("参数文件保存失败: ") + underAFile + "\nNot a directory");
+  QFile refused(underAFile);
+  ASSERT_FALSE(refused.open(QIODevice::WriteOnly));
+  boxes.expect(BoxKind::Warning,
+               u8("参数文件保存失败: ") + underAFile + "\n" + refused.errorString());
   save(underAFile);
   EXPECT_EQ(contents(old), oldText);
 
   // The file system refuses the new text half-way (a file-size limit binds root too): the old
   // file stays whole and no temporary file is left beside it.
-  struct rlimit unlimited;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
-  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit tight = unlimited;
-  tight.rlim_cur = 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-  boxes.onOpen = [&](const FakeMessageBoxes::Box&) { setrlimit(RLIMIT_FSIZE, &unlimited); };
+  if (!kFileSizeLimits) return;
+  FileSizeLimit limit(16);
+  boxes.onOpen = [&](const FakeMessageBoxes::Box&) { limit.lift(); };
   boxes.expect(BoxKind::Warning, u8("参数文件保存失败: ") + old + "\nFile too large");
   save(old);
-  setrlimit(RLIMIT_FSIZE, &unlimited);
-  signal(SIGXFSZ, previousHandler);
+  limit.lift();
   EXPECT_EQ(contents(old), oldText);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.json"});
 }

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -21,6 +22,7 @@
 #include "ui/Language.h"
 #include "ui/OperationProgress.h"
 #include "ui/StatusBar.h"
+#include "ui/WindowFaces.h"
 #include "ui/main_window/MainWindowCommon.h"
 #include "ui/main_window/MainWindowTexts.h"
 
@@ -132,6 +134,12 @@ template <Language kLanguage>
 class Fit : public RadioFixture {
  protected:
   void SetUp() override {
+    // Widths are measured in the window's own faces; where the system has none of them (Wine
+    // has neither YaHei nor SimSun) a stand-in's widths tell nothing about the layout.
+    const QString face = QFontInfo(controls::windowFont(QFont())).family();
+    if (!chineseWindowFaces().contains(face))
+      GTEST_SKIP() << "none of the window's faces is installed (Qt chose '" << face.toStdString()
+                   << "')";
     ASSERT_TRUE(translations.install(kLanguage, kTranslationsDir));
     RadioFixture::SetUp();
     window->showTestPanel();

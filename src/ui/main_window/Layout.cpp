@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "protocol/ValueTables.h"
+#include "ui/AccessibleText.h"
 #include "ui/Controls.h"
 #include "ui/ValueItems.h"
 #include "ui/WindowPlacement.h"
@@ -67,7 +68,7 @@ QComboBox* makeList(QWidget* parent, const char* name, const QRect& geometry,
   auto* list = controls::makeList(parent, name, geometry, items, accessibleName);
   // The accessible name now tells the lists apart, so the current item goes to the description.
   QObject::connect(list, &QComboBox::currentTextChanged, list,
-                   [list](const QString& text) { list->setAccessibleDescription(text); });
+                   [list](const QString& text) { accessible::setDescription(list, text); });
   return list;
 }
 
@@ -77,7 +78,7 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& geometry, bo
   edit->setObjectName(QString::fromLatin1(name));
   edit->setGeometry(geometry);
   edit->setReadOnly(readOnly);
-  edit->setAccessibleName(accessibleName);
+  accessible::setName(edit, accessibleName);
   return edit;
 }
 

@@ -1,0 +1,85 @@
+# Installs beside the two programs everything they load that Windows does not have (the Qt
+# libraries and plugins, the compiler's runtime), the guide and the licences, and describes
+# the setup program (`cpack -G NSIS`) and the portable archive (`cpack -G ZIP`) made from them.
+# windeployqt does the copying in Qt's own Windows installations; a cross build has none, so
+# the files are named here, and the Windows test stage checks the list against what the
+# programs and plugins import.
+
+# Qt's libraries, taken from its imported targets: the same for a cross build and for any
+# Qt installed on Windows.
+set(dravlin_qt_libraries Qt6::Core Qt6::Gui Qt6::Widgets Qt6::SerialPort)
+foreach(library IN LISTS dravlin_qt_libraries)
+  install(FILES "$<TARGET_FILE:${library}>" DESTINATION .)
+endforeach()
+
+# Plugins go to the folders Qt looks for them in beside the program: the platform integration
+# the window needs to show at all, and the native Windows style (Qt 6.7 renamed its plugin).
+install(FILES "$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>" DESTINATION platforms)
+if(TARGET Qt6::QModernWindowsStylePlugin)
+  install(FILES "$<TARGET_FILE:Qt6::QModernWindowsStylePlugin>" DESTINATION styles)
+elseif(TARGET Qt6::QWindowsVistaStylePlugin)
+  install(FILES "$<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>" DESTINATION styles)
+else()
+  message(FATAL_ERROR "this Qt has no Windows style plugin")
+endif()
+
+# The compiler's runtime: MinGW's three libraries, found where the compiler itself finds them;
+# Visual C++'s through CMake's module.
+if(MINGW)
+  foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=${runtime}
+                    OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${runtime_path}" OR NOT EXISTS "${runtime_path}")
+      message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${runtime} is")
+    endif()
+    install(FILES "${runtime_path}" DESTINATION .)
+  endforeach()
+else()
+  set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)
+  include(InstallRequiredSystemLibraries)
+endif()
+
+# The guides (readme.txt in Chinese, readme-en.txt in English) beside the programs, where the
+# help item finds them; the licences as text files Windows opens.
+file(GLOB dravlin_guides CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/readme*.txt")
+install(FILES ${dravlin_guides} DESTINATION .)
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/windows/Qt-LICENSE.txt"
+              "${PROJECT_SOURCE_DIR}/packaging/windows/Qt-LGPL-3.0.txt"
+              "${PROJECT_SOURCE_DIR}/packaging/windows/Qt-GPL-3.0.txt" DESTINATION .)
+
+set(CPACK_GENERATOR "NSIS;ZIP")
+set(CPACK_PACKAGE_NAME "dravlin")
+set(CPACK_PACKAGE_VENDOR "Dravlin")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration tool for the KD-MW806 UHF radio data modem")
+set(CPACK_PACKAGE_FILE_NAME "dravlin-${PROJECT_VERSION}-win64")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Dravlin")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_STRIP_FILES ON)
+# The setup program's own name says what it is; the archive keeps the plain name.
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/packaging/CPackWindows.cmake")
+file(WRITE "${CPACK_PROJECT_CONFIG_FILE}"
+     "if(CPACK_GENERATOR STREQUAL \"NSIS\")\n"
+     "  set(CPACK_PACKAGE_FILE_NAME \"dravlin-${PROJECT_VERSION}-win64-setup\")\n"
+     "endif()\n")
+
+# Also the Start-menu folder's name.
+set(CPACK_NSIS_PACKAGE_NAME "Dravlin")
+set(CPACK_NSIS_DISPLAY_NAME "Dravlin ${PROJECT_VERSION}")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Dravlin")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
+set(CPACK_NSIS_INSTALLED_ICON_NAME "dravlin.exe")
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# A 64-bit setup program, like the programs it installs.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# Start-menu entries: the window, and a console whose PATH finds dravlin-cli. (CPack writes
+# these values into its configuration file unescaped, hence the escaped quotes.)
+set(CPACK_PACKAGE_EXECUTABLES "dravlin;Dravlin")
+set(CPACK_NSIS_CREATE_ICONS_EXTRA
+    "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Dravlin command line.lnk' '$SYSDIR\\\\cmd.exe' '/K set \\\"PATH=$INSTDIR;%PATH%\\\" && dravlin-cli --help' '$INSTDIR\\\\dravlin.exe'")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA
+    "Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Dravlin command line.lnk'")
+
+include(CPack)

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The Windows packages, under Wine (run by scripts/test-windows.sh, whose header gives the
+# variables): cpack makes the setup program and the portable archive from the cross build;
+# the DLLs they carry are exactly those the programs and plugins import that Windows lacks;
+# the setup program installs silently (/S) with its Start-menu entries and its registered
+# uninstaller; the installed dravlin-cli.exe answers --version; the uninstaller removes every
+# file it installed, the entries and the registration.
+set -euo pipefail
+: "${WINDOWS_BUILD:?}" "${WINEPREFIX:?}" "${WINE:?}"
+wineserver="${WINE%64}server"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$WINDOWS_BUILD/CMakeCache.txt")"
+(cd "$WINDOWS_BUILD" && cpack -G "NSIS;ZIP" -B "$work/out" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log"; fail "cpack"; }
+setup="$work/out/dravlin-$version-win64-setup.exe"
+archive="$work/out/dravlin-$version-win64.zip"
+[ -f "$setup" ] || fail "no $(basename "$setup"): $(ls "$work/out")"
+[ -f "$archive" ] || fail "no $(basename "$archive"): $(ls "$work/out")"
+echo "packages: $(basename "$setup") ($(du -k "$setup" | cut -f1) KiB)," \
+  "$(basename "$archive") ($(du -k "$archive" | cut -f1) KiB)"
+file "$setup" | grep -q 'PE32+' || fail "the setup program is not a 64-bit program: $(file -b "$setup")"
+
+unzip -q "$archive" -d "$work/portable"
+portable="$work/portable/dravlin-$version-win64"
+(cd "$portable" && find . -type f | sed 's|^\./||' | sort) >"$work/portable.txt"
+
+echo "== runtime files"
+# Every DLL a program or plugin imports is carried or is Windows' own (present in a fresh
+# prefix's system32, or an API set, api-ms-win-*, which Windows' loader resolves itself), and
+# every carried library is imported by something carried.
+system32="$WINEPREFIX/drive_c/windows/system32"
+lower() { tr '[:upper:]' '[:lower:]'; }
+imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p' | lower; }
+find "$portable" -maxdepth 1 -iname '*.dll' -printf '%f\n' | lower | sort >"$work/carried.txt"
+: >"$work/imported.txt"
+while read -r binary; do
+  for dll in $(imports "$portable/$binary"); do
+    echo "$dll" >>"$work/imported.txt"
+    grep -qx "$dll" "$work/carried.txt" && continue
+    [[ "$dll" == api-ms-win-* ]] && continue
+    [ -n "$(find "$system32" -maxdepth 1 -iname "$dll" -print -quit)" ] ||
+      fail "$binary imports $dll, which is neither carried nor part of Windows"
+  done
+done < <(grep -iE '\.(exe|dll)$' "$work/portable.txt")
+while read -r dll; do
+  grep -qx "$dll" "$work/imported.txt" || fail "$dll is carried but nothing imports it"
+done <"$work/carried.txt"
+for plugin in platforms/qwindows.dll styles/qmodernwindowsstyle.dll; do
+  grep -qx "$plugin" "$work/portable.txt" || fail "the packages lack $plugin"
+done
+grep -iE '\.dll$' "$work/portable.txt" | tr '\n' ' ' | fold -s -w 92
+echo
+imports "$portable/dravlin-cli.exe" | grep -qE '^qt6(gui|widgets)\.dll$' &&
+  fail "dravlin-cli.exe loads Qt Gui or Widgets"
+for guide in readme.txt readme-en.txt LICENSE.txt Qt-LICENSE.txt Qt-LGPL-3.0.txt Qt-GPL-3.0.txt; do
+  grep -qx "$guide" "$work/portable.txt" || fail "the packages lack $guide"
+done
+
+echo "== silent install"
+installed="$WINEPREFIX/drive_c/Program Files/Dravlin"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Dravlin'
+find "$WINEPREFIX/drive_c" -type f | sort >"$work/before.txt"
+"$WINE" "$setup" /S >"$work/setup.log" 2>&1 || { cat "$work/setup.log"; fail "the setup program"; }
+"$wineserver" -w
+[ -d "$installed" ] || fail "nothing installed in C:\\Program Files\\Dravlin"
+(cd "$installed" && find . -type f | sed 's|^\./||' | sort) >"$work/installed.txt"
+diff <(sort "$work/portable.txt" <(echo Uninstall.exe)) "$work/installed.txt" ||
+  fail "the installed files are not the archive's and Uninstall.exe"
+"$WINE" reg query "$uninstall_key" /v UninstallString >"$work/reg.txt" 2>&1 ||
+  fail "no uninstaller registered under $uninstall_key"
+grep -qi 'Program Files\\Dravlin\\Uninstall.exe' "$work/reg.txt" ||
+  fail "the registered uninstaller is not the installed one: $(cat "$work/reg.txt")"
+shortcuts="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Dravlin/*.lnk' -printf '%f\n' | sort | tr '\n' ',')"
+[ "$shortcuts" = "Dravlin command line.lnk,Dravlin.lnk,Uninstall.lnk," ] ||
+  fail "the Start-menu entries are '$shortcuts'"
+echo "installed $(wc -l <"$work/installed.txt") files; Start menu: ${shortcuts%,}"
+
+answer="$("$WINE" 'C:\Program Files\Dravlin\dravlin-cli.exe' --version 2>&1 | tr -d '\r')"
+[ "$answer" = "dravlin-cli $version" ] || fail "the installed dravlin-cli.exe --version said '$answer'"
+echo "installed dravlin-cli.exe --version: $answer"
+
+echo "== uninstall"
+# The uninstaller copies itself elsewhere and runs from there; wait for that copy too.
+"$WINE" 'C:\Program Files\Dravlin\Uninstall.exe' /S >"$work/uninstall.log" 2>&1 ||
+  { cat "$work/uninstall.log"; fail "the uninstaller"; }
+"$wineserver" -w
+if [ -d "$installed" ]; then
+  left="$(find "$installed" -mindepth 1 -printf '%P\n')"
+  [ -z "$left" ] || fail "the uninstaller left: $left"
+  fail "the uninstaller left the empty folder C:\\Program Files\\Dravlin"
+fi
+! "$WINE" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstaller left $uninstall_key"
+[ -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Dravlin*' -print -quit)" ] ||
+  fail "the uninstaller left the Start-menu entries"
+# Nothing else the setup program wrote stays either (the prefix's own files may change).
+find "$WINEPREFIX/drive_c" -type f | sort >"$work/after.txt"
+left="$(comm -13 "$work/before.txt" "$work/after.txt" | grep -iv -e '/windows/' -e '/users/' || true)"
+[ -z "$left" ] || fail "files left behind: $left"
+echo "uninstalled: no file, entry or registration left"
