@@ -12,10 +12,10 @@
 #include "platform/QtShellOpener.h"
 #include "platform/QtTimer.h"
 #include "serial/ComPortMap.h"
-#include "serial/QtSerialBackend.h"
 #include "serial/SerialDevices.h"
 #include "serial/SerialLibrary.h"
 #include "serial/SerialPorts.h"
+#include "serial/SystemSerialBackend.h"
 #include "serial/TraceBackend.h"
 #include "ui/DeferredIconStyle.h"
 #include "ui/Language.h"
@@ -83,9 +83,8 @@ int main(int argc, char** argv) {
 
   SystemSerialDevices systemDevices;
   SerialPorts ports(demo.devices(systemDevices), fixedPaths);
-  QtSerialBackend serial({});
-  serial.resolveThrough(ports);
-  SerialBackend& served = demo.backend(serial);
+  const std::unique_ptr<SerialBackend> serial = makeSystemSerialBackend({}, &ports);
+  SerialBackend& served = demo.backend(*serial);
   TraceBackend trace(served);
   if (!options.tracePath.isEmpty()) {
     if (!trace.openFile(options.tracePath, &error)) return fail("cannot write the trace: " + error);

@@ -7,6 +7,7 @@
 
 #include "protocol/Commands.h"
 #include "protocol/ValueTables.h"
+#include "serial/WindowsComPorts.h"
 
 namespace cli {
 
@@ -140,8 +141,8 @@ std::string resolvePortName(const std::string& name, const std::map<int, std::st
                             std::string* error) {
   const std::string head = upper(name.substr(0, 3));
   int number = 0;
-  if (head != "COM" || !parseNumber(name.substr(3), 1, 99, &number))
-    return name.find('/') == std::string::npos ? "/dev/" + name : name;
+  if (head != "COM" || !parseNumber(name.substr(3), 1, kMaxWindowsCom, &number))
+    return name.find_first_of("/\\") == std::string::npos ? "/dev/" + name : name;
   const auto it = coms.find(number);
   if (it != coms.end()) return it->second;
   if (coms.empty()) {
@@ -149,9 +150,15 @@ std::string resolvePortName(const std::string& name, const std::map<int, std::st
         "no serial device found on this machine; plug the modem's adapter in, and run "
         "`dravlin-cli ports` to see what is there";
   } else {
+    // Windows numbers its ports with gaps; elsewhere the devices take COM1 upwards.
+    std::string names = "COM1 to COM" + std::to_string(coms.size());
+    if (coms.rbegin()->first != static_cast<int>(coms.size())) {
+      names.clear();
+      for (const auto& com : coms)
+        names += (names.empty() ? "COM" : ", COM") + std::to_string(com.first);
+    }
     *error = name + " stands for no device: this machine has " + std::to_string(coms.size()) +
-             " serial device(s), COM1 to COM" + std::to_string(coms.size()) +
-             "; run `dravlin-cli ports` to list them";
+             " serial device(s), " + names + "; run `dravlin-cli ports` to list them";
   }
   return {};
 }

@@ -77,10 +77,11 @@ std::optional<int> powerItemForCode(int digit);
 // "10k" and "10K" are the same rate; the wire text comes back.
 std::optional<std::string> airRateNamed(const std::string& text);
 
-// A --port value to a device: "COMn" (any case) through the window's COM numbering, a name
-// with a slash as the path it is (a relative one is the caller's to complete from the
-// working directory), any other name as the device of that name in /dev ("ttyUSB0" is
-// "/dev/ttyUSB0"); empty with *error set when COMn stands for no device.
+// A --port value to a device: "COMn" (any case, n up to 256 as on Windows) through the COM
+// numbering, a name with a slash or a backslash (Windows' \\.\COM5) as the path it is (a
+// relative one is the caller's to complete from the working directory), any other name as
+// the device of that name in /dev ("ttyUSB0" is "/dev/ttyUSB0"); empty with *error set when
+// COMn stands for no device.
 std::string resolvePortName(const std::string& name, const std::map<int, std::string>& coms,
                             std::string* error);
 

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
@@ -17,9 +18,9 @@
 #include "platform/QtTimer.h"
 #include "serial/ComPortMap.h"
 #include "serial/PortDiagnosis.h"
-#include "serial/QtSerialBackend.h"
 #include "serial/SerialDevices.h"
 #include "serial/SerialLibrary.h"
+#include "serial/SystemSerialBackend.h"
 #include "serial/TraceBackend.h"
 
 namespace {
@@ -96,16 +97,19 @@ int main(int argc, char** argv) {
     const std::string resolved = cli::resolvePortName(name, coms, &target.unresolved);
     if (!resolved.empty()) {
       // Qt Serial Port looks a relative name up in /dev; this program means the working folder.
+      // Paths keep the system's separators (Qt writes Windows' \\.\COM5 as //./COM5).
       const QFileInfo info(QString::fromStdString(resolved));
-      const QString path = info.absoluteFilePath();
-      const QString device = info.exists() ? info.canonicalFilePath() : path;
+      const QString path = QDir::toNativeSeparators(info.absoluteFilePath());
+      const QString device =
+          info.exists() ? QDir::toNativeSeparators(info.canonicalFilePath()) : path;
       const auto [named, fresh] = deviceNamedBy.emplace(device, name);
       if (!fresh) {
         return refuse("--port " + named->second + " and --port " + name +
                       " name the same device, " + device.toStdString() + "; give each once");
       }
-      anyPortToOpen =
-          anyPortToOpen || info.exists() || invocation.command == cli::Command::Provision;
+      // Windows' COM ports are no files: the system's device source tells whether one is there.
+      anyPortToOpen = anyPortToOpen || SystemSerialDevices().exists(path) ||
+                      invocation.command == cli::Command::Provision;
       target.sioPort = static_cast<int>(sioDevices.size()) + 1;
       sioDevices.insert(target.sioPort, path);
       target.openFailureReason = [path] { return openFailureReason(path.toStdString()); };
@@ -125,9 +129,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  QtSerialBackend serial(sioDevices);
-  TraceBackend trace(serial);
-  sio_set_backend(&serial);
+  const std::unique_ptr<SerialBackend> serial = makeSystemSerialBackend(sioDevices);
+  TraceBackend trace(*serial);
+  sio_set_backend(serial.get());
   // A run whose every port is missing opens nothing, so there is nothing to trace: the file
   // is left as it is, and so is any file that is not a trace already.
   if (!invocation.tracePath.empty() && anyPortToOpen) {

@@ -1,20 +1,17 @@
 #include "serial/ComPortAssignment.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <set>
 
 #include "serial/ComPortMap.h"
+#include "serial/WindowsComPorts.h"
 
 namespace {
 
 // n for a device named COMn (any letter case), else 0.
-int windowsComNumber(const SerialDevice& device) {
-  static const QRegularExpression pattern(QStringLiteral("^com([1-9][0-9]{0,5})$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch match = pattern.match(portNameOf(device.path));
-  return match.hasMatch() ? match.captured(1).toInt() : 0;
+int systemComNumber(const SerialDevice& device) {
+  return windowsComNumber(portNameOf(device.path));
 }
 
 bool names(const ComPort& fixedPort, const SerialDevice& device) {
@@ -69,10 +66,10 @@ void ComPortAssignment::update(const QList<SerialDevice>& present) {
     }
     if (claimed) continue;
 
-    if (const int number = windowsComNumber(device)) {
+    if (const int number = systemComNumber(device)) {
       const auto held = ports_.find(number);
       const bool free = held == ports_.end() ||
-                        (!held->second.fixed && windowsComNumber(held->second.device) != 0);
+                        (!held->second.fixed && systemComNumber(held->second.device) != 0);
       if (number <= kComCount && free && !taken.count(number)) take(number, device);
       continue;
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "serial/ComPortAssignment.h"
+#include "serial/SerialDevices.h"
+#include "serial/WindowsComPorts.h"
 
 namespace {
 
@@ -67,11 +69,20 @@ QMap<int, QString> comPortMapFor(const QStringList& systemPaths) {
   return assignment.paths();
 }
 
+QMap<int, QString> commandLineComPortMap(const QStringList& systemPaths) {
+  QMap<int, QString> map = comPortMapFor(systemPaths);
+  for (const QString& path : systemPaths) {
+    const int number = windowsComNumber(portNameOf(path));
+    if (number > kComCount && !map.contains(number)) map.insert(number, path);
+  }
+  return map;
+}
+
 QMap<int, QString> defaultComPortMap() {
   QStringList paths;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
     paths.append(info.systemLocation());
-  return comPortMapFor(paths);
+  return commandLineComPortMap(paths);
 }
 
 bool parsePortOption(const QString& option, int* com, QString* device, QString* error) {

@@ -43,6 +43,8 @@ PortDiagnosis diagnosePort(const QString& path, const PortFacts& facts) {
       diagnosis.pid = pid;
       diagnosis.program = facts.lockHolderName;
     }
+  } else if (facts.heldElsewhere) {
+    diagnosis.problem = PortProblem::InUse;
   } else {
     diagnosis.problem = PortProblem::Refused;
   }

@@ -15,6 +15,8 @@
 //                                        already lists the user, so a new login grants it)
 //   a running process holds its lock     InUse (pid, program), or InUseHere when that
 //                                        process is this one
+//   the system says another program      InUse, holder unknown (Windows refuses a COM port
+//   holds it                             that another program has open)
 //   otherwise                            Refused: accessible and unlocked, yet refused;
 //                                        most likely held by a program without lock files
 // The reason carries no text: each user interface words it in its own language.
@@ -33,6 +35,7 @@ struct PortFacts {
   bool userListedInGroup = false;  // the group database lists this user in that group
   QByteArray lockFile;             // the device's lock file; empty when there is none
   bool lockHolderRunning = false;  // the process the lock file names is running
+  bool heldElsewhere = false;      // the system refused it as held by another program
   QString lockHolderName;          // its program name, when known
   qint64 ownPid = 0;               // this process
 };

@@ -6,7 +6,8 @@
 //                        reason an open failed (PortDiagnosis.h).
 //   SystemSerialDevices  the production source: Qt Serial Port's listing, each device's
 //                        stable identity from its /dev/serial/by-id link (else its USB ids
-//                        and serial number), and the device's file, group and lock file.
+//                        and serial number), and the device's file, group and lock file
+//                        (on Windows, how an open of it ends).
 //   serialDeviceIdentity() the identity of a listed device: its by-id link, else its USB
 //                        ids with its serial number, else none (the path then stands for it).
 //   serialByIdLinks()    target device path -> by-id link, for every link in a folder.
@@ -72,6 +73,7 @@ QString serialDeviceIdentity(const SerialDevice& device, const QString& byIdLink
 QMap<QString, QString> serialByIdLinks(const QString& folder);
 QString portNameOf(const QString& path);
 
-// The facts about the device at path. Lock files are looked for as LCK..NAME in
-// lockFolders (by default those Qt Serial Port and the usual UUCP-style programs use).
+// The facts about the device at path. On POSIX systems, lock files are looked for as
+// LCK..NAME in lockFolders (by default those Qt Serial Port and the usual UUCP-style programs
+// use); on Windows the facts are what an open of the device answers (WindowsComPorts.h).
 PortFacts inspectPort(const QString& path, const QStringList& lockFolders = {});

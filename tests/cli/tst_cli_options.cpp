@@ -217,6 +217,7 @@ TEST(CliArguments, ComNamesResolveThroughTheWindowsNumbering) {
       {"COM1", "/dev/ttyUSB0", ""},
       {"com2", "/dev/ttyS0", ""},
       {"/dev/pts/4", "/dev/pts/4", ""},
+      {"\\\\.\\COM12", "\\\\.\\COM12", ""},
       {"COM3", "", "COM3 stands for no device: this machine has 2 serial device(s)"},
       {"COMX", "/dev/COMX", ""},
       {"COM13x", "/dev/COM13x", ""},
@@ -232,6 +233,22 @@ TEST(CliArguments, ComNamesResolveThroughTheWindowsNumbering) {
   std::string error;
   EXPECT_EQ(cli::resolvePortName("COM1", {}, &error), "");
   EXPECT_NE(error.find("no serial device found"), std::string::npos);
+  EXPECT_NE(error.find("dravlin-cli ports"), std::string::npos);
+
+  // Windows' own numbers, with gaps and beyond the window's twelve.
+  const std::map<int, std::string> windowsComs = {
+      {3, "\\\\.\\COM3"}, {5, "\\\\.\\COM5"}, {200, "\\\\.\\COM200"}};
+  EXPECT_EQ(cli::resolvePortName("com200", windowsComs, &error), "\\\\.\\COM200");
+  EXPECT_EQ(cli::resolvePortName("COM256", windowsComs, &error), "");
+  EXPECT_EQ(error,
+            "COM256 stands for no device: this machine has 3 serial device(s), COM3, COM5, "
+            "COM200; run `dravlin-cli ports` to list them");
+  EXPECT_EQ(cli::resolvePortName("COM257", windowsComs, &error), "/dev/COM257");
+  EXPECT_EQ(cli::resolvePortName("COM2", coms, &error), "/dev/ttyS0");
+  EXPECT_EQ(cli::resolvePortName("COM4", coms, &error), "");
+  EXPECT_EQ(error,
+            "COM4 stands for no device: this machine has 2 serial device(s), COM1 to COM2; run "
+            "`dravlin-cli ports` to list them");
   EXPECT_NE(error.find("dravlin-cli ports"), std::string::npos);
 }
 

@@ -105,6 +105,24 @@ TEST(PortDiagnosis, DecidesFromExistenceRightsAndLockFile) {
          f.lockHolderRunning = true;
        }),
        PortProblem::Refused},
+      {"held by another program, holder unknown", path,
+       with([](PortFacts& f) { f.heldElsewhere = true; }), PortProblem::InUse},
+      {"a holder's lock tells more than the system's refusal",
+       path,
+       with([](PortFacts& f) {
+         f.heldElsewhere = true;
+         f.lockFile = "4242\n";
+         f.lockHolderRunning = true;
+       }),
+       PortProblem::InUse,
+       {},
+       false,
+       4242},
+      {"no permission comes before being held", path, with([](PortFacts& f) {
+         f.heldElsewhere = true;
+         f.readable = false;
+       }),
+       PortProblem::NoPermission, "dialout"},
       {"accessible and unlocked", path, accessible(), PortProblem::Refused},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# dravlin.exe under Wine against dravlin-modem-sim: the window shows its Chinese texts, opens
+# COM1 (Wine's COM1 on the simulator's pseudo-terminal) at start, and a read started with
+# Alt+R fills the lists. Wine gives no accessibility tree, so the window is checked on
+# screenshots, region by region, against docs/windows-wine.png (taken by this test), and
+# what it sent is checked in the simulator's log.
+# Environment: as wine-common.sh says; SCREENSHOT=FILE writes the window after the read to
+# FILE (how docs/windows-wine.png is made: look at it before committing it).
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=tests/windows/wine-common.sh
+. "$here/wine-common.sh"
+reference="$here/../../docs/windows-wine.png"
+app_pid=""
+cleanup() {
+  [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null
+  common_cleanup
+}
+trap cleanup EXIT
+
+# A modem whose channel, power and air rate differ from what the lists show before a read.
+start_sim modem --channel 7 --power 5 --air-rate 20K
+map_coms COM1 "$work/modem"
+
+"$WINE" "$WINDOWS_BUILD/src/dravlin.exe" --lang zh --trace "$(windows_path "$work/trace.txt")" \
+  >"$work/app.out" 2>&1 &
+app_pid=$!
+
+# top_level TITLE: "WIDTHxHEIGHT+X+Y" of dravlin.exe's window whose title starts with TITLE.
+top_level() {
+  xwininfo -root -children 2>/dev/null |
+    awk -v title="\"$1" 'index($0, title) && /\("dravlin.exe"/ { print $(NF - 1) }' | head -1
+}
+window=""
+for _ in $(seq 300); do
+  window="$(top_level "KD-MW806设置软件")"
+  [ -z "$window" ] || break
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  echo "FAIL: no window within 30 s: $(cat "$work/app.out")"
+  exit 1
+fi
+sleep 1
+
+# shot FILE: the window as the screen shows it, boxes above it included.
+shot() { import -window root -crop "$window" +repage "$1"; }
+
+# same_region SHOT NAME GEOMETRY: SHOT and the reference agree on the region at GEOMETRY
+# (WxH+X+Y within the window), up to anti-aliasing: at most 1 pixel in 200 differs.
+same_region() {
+  local shot="$1" name="$2" geometry="$3" differing size
+  convert "$shot" -crop "$geometry" +repage "$work/got-$name.png"
+  convert "$reference" -crop "$geometry" +repage "$work/want-$name.png"
+  differing="$(compare -metric AE -fuzz 20% "$work/got-$name.png" "$work/want-$name.png" \
+    null: 2>&1)"
+  size="${geometry%%+*}"
+  if ! [[ "$differing" =~ ^[0-9]+$ ]] || [ $((differing * 200)) -gt $((${size%x*} * ${size#*x})) ]; then
+    fail "$name: $differing pixels differ from docs/windows-wine.png in $geometry"
+    cp "$work/got-$name.png" "/tmp/window_under_wine-$name.png"
+    return 1
+  fi
+  echo "ok   $name"
+}
+
+shot "$work/start.png"
+tr -d "\r" <"$work/trace.txt" >"$work/trace.lf"
+if ! grep -qE '^ *[0-9.]+ COM1 - OPEN 0$' "$work/trace.lf" ||
+  ! grep -qE '^ *[0-9.]+ COM1 9600,N,8,1 SET 0$' "$work/trace.lf"; then
+  fail "COM1 not opened at 9600,N,8,1 at start: $(cat "$work/trace.txt")"
+fi
+[ -n "$(top_level "Dravlin")" ] && fail "a box at start"
+
+# Focus comes with a click on the tab page, where nothing reacts to it; then Alt+R.
+IFS='x+' read -r width _ left top <<<"$window"
+xdotool mousemove $((left + width - 40)) $((top + 520)) click 1
+sleep 0.3
+xdotool key alt+r
+
+box=""
+for _ in $(seq 200); do
+  box="$(top_level "Dravlin")"
+  [ -z "$box" ] || break
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no box after the read"
+sleep 1
+shot "$work/read.png"
+[ -z "${SCREENSHOT:-}" ] || cp "$work/read.png" "$SCREENSHOT"
+
+heard="$(grep -o 'heard  ".*"' "$work/modem.log" | sort | uniq -c | awk '{print $1, $3}' | tr '\n' ' ')"
+[ "$heard" = '1 "%^CTS\r\n" 1 "CK\r\n" 1 "GL\r\n" 1 "KZ\r\n" 1 "XD\r\n" ' ] ||
+  fail "the modem heard $heard, want the probe and the four reads once each"
+grep -q 'heard  "%^CTS' <(head -1 "$work/modem.log") || fail "the probe did not come first"
+grep -q '9600,even/none,8,1  heard' "$work/modem.log" || fail "line settings: $(head -1 "$work/modem.log")"
+
+if [ -f "$reference" ]; then
+  # Before the read: the texts, and the line COM1 was opened at in the status bar.
+  same_region "$work/start.png" buttons 180x26+4+24
+  same_region "$work/start.png" labels 96x340+82+122
+  same_region "$work/start.png" air-switch 330x95+378+130
+  same_region "$work/start.png" air-power 160x210+548+260
+  same_region "$work/start.png" line-settings 160x16+106+568
+  # After it: the menus, dimmed while the box is up; the values the modem holds in the
+  # lists, the success box, the last step in the status bar.
+  same_region "$work/read.png" menu-bar 240x18+2+2
+  same_region "$work/read.png" channel 92x20+180+150
+  same_region "$work/read.png" frequency 93x20+180+181
+  same_region "$work/read.png" power 93x20+180+251
+  same_region "$work/read.png" air-rate 95x20+180+323
+  same_region "$work/read.png" serial 97x52+180+395
+  IFS='x+' read -r box_width box_height box_left box_top <<<"$box"
+  same_region "$work/read.png" box \
+    "${box_width}x$box_height+$((box_left - left))+$((box_top - top))"
+  same_region "$work/read.png" status 400x16+272+568
+else
+  fail "no reference screenshot docs/windows-wine.png"
+fi
+finish
