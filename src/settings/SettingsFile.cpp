@@ -52,35 +52,28 @@ bool isChannel(const QJsonValue& value) {
 }
 
 std::optional<int> serialSpeedOf(const QJsonValue& value) {
-  if (!isWholeNumber(value)) return std::nullopt;
-  for (const auto& speed : protocol::kSerialSpeeds) {
-    if (speed.baud == value.toInt()) return speed.baud;
-  }
-  return std::nullopt;
+  if (!isWholeNumber(value) || !protocol::serialSpeedItemForBaud(value.toInt()))
+    return std::nullopt;
+  return value.toInt();
 }
 
 std::optional<char> parityOf(const QJsonValue& value) {
   if (!value.isString() || value.toString().size() != 1) return std::nullopt;
-  for (const auto& parity : protocol::kParities) {
-    if (value.toString() == QChar(parity.letter)) return parity.letter;
-  }
-  return std::nullopt;
+  const char letter = value.toString().at(0).toLatin1();
+  if (!protocol::parityItemForLetter(letter)) return std::nullopt;
+  return letter;
 }
 
 std::optional<int> powerItemOf(const QJsonValue& value) {
   if (!value.isString()) return std::nullopt;
-  for (int item = 0; item < protocol::kPowerCount; ++item) {
-    if (value.toString() == QLatin1String(protocol::kPowers[item].name)) return item;
-  }
-  return std::nullopt;
+  return protocol::powerItemForName(value.toString().toStdString());
 }
 
 std::optional<std::string> airRateOf(const QJsonValue& value) {
   if (!value.isString()) return std::nullopt;
-  for (const auto& rate : protocol::kAirRates) {
-    if (value.toString() == QLatin1String(rate.text)) return std::string(rate.text);
-  }
-  return std::nullopt;
+  const std::string text = value.toString().toStdString();
+  if (!protocol::airRateItemForText(text)) return std::nullopt;
+  return text;
 }
 
 // Skips a JSON string starting at its opening quote; returns the index after its closing one.
