@@ -62,9 +62,14 @@ std::optional<ReadValues> valueOf(const Reply& reply) {
         return std::nullopt;
       value.serial = LineSpec{std::stoi(reply.value), *reply.parityLetter};
       return value;
-    default:
+    case ReplyKind::LoneLf:
+    case ReplyKind::Ack:
+    case ReplyKind::Not:
+    case ReplyKind::Detect:
+    case ReplyKind::Unrecognised:
       return std::nullopt;
   }
+  return std::nullopt;
 }
 
 bool isReadReply(ReplyKind kind) {

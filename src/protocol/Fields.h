@@ -1,0 +1,127 @@
+#pragma once
+
+// The modem's fields, one row each: how a field is read and answered, how it is written, and
+// how files, logs and texts name it. Code that walks over the fields walks over kFields; code
+// that treats one field on its own switches over Field without a default, so the compiler
+// names every place a new field needs. Pure data: no Qt, no I/O.
+//   Field          the fields, in the order they are read
+//   FieldKey       one member of a settings file, a `--json` object and a log row
+//   FieldRow       a field's read command, reply, longest reply, keys, write command, place
+//                  in the write order and whether the window's four steps include it
+//   writeOrder()   the written fields in the order a write sends them (serial last: the
+//                  modem moves to the new line settings once it has acknowledged them)
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/Replies.h"
+
+namespace protocol {
+
+enum class Field { Channel, Power, AirRate, Serial };
+
+struct FieldKey {
+  const char* key;  // "serial_speed"
+  bool number;      // a JSON number; else a JSON text
+  bool written;     // a value a settings file sets; else ignored when a file is read
+};
+
+struct FieldRow {
+  Field field;
+  const char* name;         // in texts and progress lines: "air rate"
+  const char* settingName;  // in a write's `--json` lists of settings: "air_rate"
+  const char* readCommand;  // "KZ\r\n"
+  const char* replyPrefix;  // the leading characters that make a reply this field's: "KZ"
+  ReplyKind reply;
+  int longestReplyBytes;     // "KZ:100K\r\n": 9
+  const char* writeKeyword;  // "KZSULV:"; nullptr for a field that is only read
+  int writePlace;            // 1 = sent first; 0 for a field that is only read
+  std::array<FieldKey, 2> keys;
+  int keyCount;
+  bool inWindow;  // read and written by the window's four steps
+};
+
+inline constexpr FieldRow kFields[] = {
+    {Field::Channel,
+     "channel",
+     "channel",
+     "XD\r\n",
+     "XD",
+     ReplyKind::Channel,
+     18,
+     "XD:",
+     1,
+     {{{"channel", true, true}, {"frequency", false, false}}},
+     2,
+     true},
+    {Field::Power,
+     "power",
+     "power",
+     "GL\r\n",
+     "GL",
+     ReplyKind::Power,
+     6,
+     "GL:",
+     2,
+     {{{"power", false, true}}},
+     1,
+     true},
+    {Field::AirRate,
+     "air rate",
+     "air_rate",
+     "KZ\r\n",
+     "KZ",
+     ReplyKind::AirRate,
+     9,
+     "KZSULV:",
+     3,
+     {{{"air_rate", false, true}}},
+     1,
+     true},
+    {Field::Serial,
+     "serial",
+     "serial",
+     "CK\r\n",
+     "CK",
+     ReplyKind::Serial,
+     11,
+     "CKSULV:",
+     4,
+     {{{"serial_speed", true, true}, {"parity", false, true}}},
+     2,
+     true},
+};
+
+inline constexpr int kFieldCount = static_cast<int>(std::size(kFields));
+
+constexpr int countWindowFields() {
+  int count = 0;
+  for (const FieldRow& row : kFields) count += row.inWindow ? 1 : 0;
+  return count;
+}
+
+// The steps of the window's read and of its write: one for each field it marks.
+inline constexpr int kWindowFieldCount = countWindowFields();
+
+constexpr const FieldRow& fieldRow(Field field) {
+  for (const FieldRow& row : kFields)
+    if (row.field == field) return row;
+  return kFields[0];
+}
+
+// The field whose reply this is; nullopt for a reply that belongs to no field.
+std::optional<Field> fieldOfReply(ReplyKind kind);
+// The field and the index of its key that a settings-file key names.
+struct KeyOfField {
+  Field field;
+  int keyIndex;
+};
+std::optional<KeyOfField> fieldOfKey(const std::string& key);
+
+// The fields that are written, in writing order.
+std::vector<Field> writeOrder();
+
+}  // namespace protocol
