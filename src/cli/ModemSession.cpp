@@ -16,14 +16,11 @@ using protocol::ReplyKind;
 namespace {
 
 // Longest replies to the reads: "XD:16[494.30MHz]\r\n", "GL:8\r\n", "KZ:100K\r\n",
-// "CK:38400E\r\n"; and to a setting, "NOT\r\n".
+// "CK:38400E\r\n".
 constexpr int kChannelReplyBytes = 18;
 constexpr int kPowerReplyBytes = 6;
 constexpr int kAirRateReplyBytes = 9;
 constexpr int kSerialReplyBytes = 11;
-constexpr int kSettingReplyBytes = 5;
-constexpr int kDetectReplyBytes = 9;
-constexpr std::size_t kMaxLineBytes = 256;
 constexpr int kBroadcastPeriodMs = 1000;
 constexpr int kNewSerialAttempts = 3;
 
@@ -238,7 +235,7 @@ void ModemSession::start() {
     const LineSpec line = *invocation_.line;
     if (!applyLine(line)) return lost();
     setProgress("probing " + lineText(line));
-    ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+    ask(protocol::kProbeCommand, {ReplyKind::Detect}, protocol::kDetectReplyBytes,
         [this, line](std::optional<Reply> reply) {
           if (reply) {
             modemFound_ = true;
@@ -326,12 +323,8 @@ void ModemSession::poll() {
     if (n < 0) return lost();
     received_.append(chunk.data(), static_cast<std::size_t>(n));
   }
-  for (;;) {
-    const auto end = received_.find("\r\n");
-    if (end == std::string::npos) break;
-    const std::string line = received_.substr(0, end + 2);
-    received_.erase(0, end + 2);
-    const Reply reply = protocol::nextReply(line);
+  while (const std::optional<std::string> line = protocol::takeLine(received_)) {
+    const Reply reply = protocol::nextReply(*line);
     const bool whole = !reply.rest.has_value();  // the reply is the entire line
     if (!whole) continue;
     const std::optional<ReadValues> value = valueOf(reply);
@@ -355,7 +348,7 @@ void ModemSession::poll() {
     handler(reply);
     return;
   }
-  if (received_.size() > kMaxLineBytes) received_.erase(0, received_.size() - kMaxLineBytes);
+  protocol::keepLineTail(received_);
 }
 
 void ModemSession::deadlinePassed() {
@@ -384,7 +377,7 @@ void ModemSession::probe(std::vector<LineSpec> order, std::size_t next, std::fun
   if (!applyLine(line)) return lost();
   setProgress("probing " + lineText(line) + " (" + std::to_string(next + 1) + "/" +
               std::to_string(order.size()) + ")");
-  ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+  ask(protocol::kProbeCommand, {ReplyKind::Detect}, protocol::kDetectReplyBytes,
       [this, order = std::move(order), next, found = std::move(found),
        none = std::move(none)](std::optional<Reply> reply) mutable {
         if (!reply) return probe(std::move(order), next + 1, std::move(found), std::move(none));
@@ -407,7 +400,7 @@ void ModemSession::confirm(std::vector<LineSpec> candidates, std::size_t next,
   const LineSpec line = candidates[next];
   if (!applyLine(line)) return lost();
   setProgress("confirming " + lineText(line));
-  ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+  ask(protocol::kProbeCommand, {ReplyKind::Detect}, protocol::kDetectReplyBytes,
       [this, candidates = std::move(candidates), next, found = std::move(found),
        otherwise = std::move(otherwise)](std::optional<Reply> reply) mutable {
         if (!reply) {
@@ -519,7 +512,7 @@ void ModemSession::writeStep(std::size_t next) {
   if (!command) return stopped(kBadUsage, "no command for " + name + " " + value);
   setProgress("writing " + name);
   ask(
-      *command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
+      *command, {ReplyKind::Ack, ReplyKind::Not}, protocol::kSettingReplyBytes,
       [this, next, name, value, stopped](std::optional<Reply> reply) {
         if (!reply) return stopped(kStoppedAnswering, "no answer to the " + name + " setting");
         if (reply->kind == ReplyKind::Not) {
@@ -545,7 +538,7 @@ void ModemSession::confirmNewSerial(int attemptsLeft) {
                       joined(result_.settings.labels(SettingState::Acknowledged)));
   }
   setProgress("finding the modem at " + lineText(line_));
-  ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+  ask(protocol::kProbeCommand, {ReplyKind::Detect}, protocol::kDetectReplyBytes,
       [this, attemptsLeft](std::optional<Reply> reply) {
         if (!reply) return confirmNewSerial(attemptsLeft - 1);
         result_.foundAt = line_;
@@ -594,7 +587,7 @@ void ModemSession::verify() {
 void ModemSession::runSetting(const std::string& command, const std::string& what,
                               std::string success, std::function<void()> then) {
   setProgress(what);
-  ask(command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
+  ask(command, {ReplyKind::Ack, ReplyKind::Not}, protocol::kSettingReplyBytes,
       [this, what, success = std::move(success),
        then = std::move(then)](std::optional<Reply> reply) {
         if (!reply) return finish(kStoppedAnswering, "no answer when " + what);
@@ -625,7 +618,7 @@ void ModemSession::broadcastTick() {
     // then the local channel whether or not the probe was answered, since the remote
     // modems have already changed channel.
     setProgress("probing " + lineText(line_));
-    ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+    ask(protocol::kProbeCommand, {ReplyKind::Detect}, protocol::kDetectReplyBytes,
         [this, value, done](std::optional<Reply>) { setLocalChannel(value, done); });
     return;
   }
@@ -640,7 +633,7 @@ void ModemSession::broadcastTick() {
 void ModemSession::setLocalChannel(const std::string& value, const std::string& done) {
   const std::string command = *protocol::channelCommand(value);
   setProgress("setting the local channel");
-  ask(command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
+  ask(command, {ReplyKind::Ack, ReplyKind::Not}, protocol::kSettingReplyBytes,
       [this, value, done](std::optional<Reply> reply) {
         if (!reply)
           return finish(kStoppedAnswering, done + "; local channel sent, not acknowledged");

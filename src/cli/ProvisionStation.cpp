@@ -11,9 +11,6 @@ namespace cli {
 
 namespace {
 
-constexpr int kDetectReplyBytes = 9;  // "COMISOK\r\n"
-constexpr std::size_t kMaxLineBytes = 256;
-
 bool startsWith(const std::string& text, const std::string& head) {
   return text.compare(0, head.size(), head) == 0;
 }
@@ -124,8 +121,8 @@ bool ProvisionStation::sendProbe(const LineSpec& line, int* waitMs) {
       static_cast<int>(probe.size())) {
     return false;
   }
-  *waitMs =
-      wireTimeMs(static_cast<int>(probe.size()) + kDetectReplyBytes, line) + invocation_.timeoutMs;
+  *waitMs = wireTimeMs(static_cast<int>(probe.size()) + protocol::kDetectReplyBytes, line) +
+            invocation_.timeoutMs;
   return true;
 }
 
@@ -140,13 +137,11 @@ ProvisionStation::ProbeOutcome ProvisionStation::collectProbeReply() {
   }
   const bool heard = !received_.empty();
   bool answered = false;
-  for (std::size_t end; (end = received_.find("\r\n")) != std::string::npos;) {
-    const std::string line = received_.substr(0, end + 2);
-    received_.erase(0, end + 2);
-    const protocol::Reply reply = protocol::nextReply(line);
+  while (const std::optional<std::string> line = protocol::takeLine(received_)) {
+    const protocol::Reply reply = protocol::nextReply(*line);
     if (reply.kind == protocol::ReplyKind::Detect && !reply.rest) answered = true;
   }
-  if (received_.size() > kMaxLineBytes) received_.erase(0, received_.size() - kMaxLineBytes);
+  protocol::keepLineTail(received_);
   return answered ? ProbeOutcome::Answered : heard ? ProbeOutcome::Heard : ProbeOutcome::Silent;
 }
 

@@ -46,24 +46,24 @@ struct FieldRow {
 
 inline constexpr FieldRow kFields[] = {
     {Field::Channel,
-     "channel",
-     "channel",
-     "XD\r\n",
-     "XD",
-     ReplyKind::Channel,
-     18,
-     "XD:",
-     1,
-     {{{"channel", true, true}, {"frequency", false, false}}},
-     2,
-     true},
+     "channel",                                                 // name
+     "channel",                                                 // settingName
+     "XD\r\n",                                                  // readCommand
+     "XD",                                                      // replyPrefix
+     ReplyKind::Channel,                                        // reply
+     18,                                                        // "XD:16[494.30MHz]\r\n"
+     "XD:",                                                     // writeKeyword
+     1,                                                         // writePlace
+     {{{"channel", true, true}, {"frequency", false, false}}},  // keys
+     2,                                                         // keyCount
+     true},                                                     // inWindow
     {Field::Power,
      "power",
      "power",
      "GL\r\n",
      "GL",
      ReplyKind::Power,
-     6,
+     6,  // "GL:8\r\n"
      "GL:",
      2,
      {{{"power", false, true}}},
@@ -75,7 +75,7 @@ inline constexpr FieldRow kFields[] = {
      "KZ\r\n",
      "KZ",
      ReplyKind::AirRate,
-     9,
+     9,  // "KZ:100K\r\n"
      "KZSULV:",
      3,
      {{{"air_rate", false, true}}},
@@ -87,7 +87,7 @@ inline constexpr FieldRow kFields[] = {
      "CK\r\n",
      "CK",
      ReplyKind::Serial,
-     11,
+     11,  // "CK:38400E\r\n"
      "CKSULV:",
      4,
      {{{"serial_speed", true, true}, {"parity", false, true}}},
