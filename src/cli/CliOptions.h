@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/Fields.h"
+
 namespace cli {
 
 enum class Command { Ports, Detect, Read, Write, Oas, Broadcast, Test, Provision };
@@ -76,6 +78,9 @@ std::string powerName(int item);
 std::optional<int> powerItemForCode(int digit);
 // "10k" and "10K" are the same rate; the wire text comes back.
 std::optional<std::string> airRateNamed(const std::string& text);
+// A key's values in English, as refusals list them: "1 to 16", "high, middle or low"; quoted
+// puts the values that a file holds as texts in quotes.
+std::string valuesText(const protocol::ValueList& list, bool quoted);
 
 // A --port value to a device: "COMn" (any case, n up to 256 as on Windows) through the COM
 // numbering, a name with a slash or a backslash (Windows' \\.\COM5) as the path it is (a

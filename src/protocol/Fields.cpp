@@ -1,6 +1,10 @@
 #include "protocol/Fields.h"
 
 #include <algorithm>
+#include <iterator>
+
+#include "protocol/ChannelTable.h"
+#include "protocol/ValueTables.h"
 
 namespace protocol {
 
@@ -15,6 +19,34 @@ std::optional<KeyOfField> fieldOfKey(const std::string& key) {
     for (int index = 0; index < row.keyCount; ++index)
       if (key == row.keys[index].key) return KeyOfField{row.field, index};
   return std::nullopt;
+}
+
+ValueList valuesOfKey(Field field, int keyIndex) {
+  ValueList list;
+  list.text = !fieldRow(field).keys[keyIndex].number;
+  if (!fieldRow(field).keys[keyIndex].written) return list;
+  switch (field) {
+    case Field::Channel:
+      list.range = true;
+      list.values = {"1", std::to_string(kChannelCount)};
+      break;
+    case Field::Power:
+      for (const PowerValue& power : kPowers) list.values.push_back(power.name);
+      break;
+    case Field::AirRate:
+      for (const AirRateValue& rate : kAirRates) list.values.push_back(rate.text);
+      break;
+    case Field::Serial:
+      if (keyIndex == 0) {
+        for (const SerialSpeedValue& speed : kSerialSpeeds) list.values.push_back(speed.text);
+      } else {
+        // None first, as a line is written "9600N".
+        for (auto parity = std::rbegin(kParities); parity != std::rend(kParities); ++parity)
+          list.values.push_back(std::string(1, parity->letter));
+      }
+      break;
+  }
+  return list;
 }
 
 std::vector<Field> writeOrder() {

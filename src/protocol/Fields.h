@@ -121,6 +121,15 @@ struct KeyOfField {
 };
 std::optional<KeyOfField> fieldOfKey(const std::string& key);
 
+// The values a settings-file key takes, as the file spells them, in the order texts list them:
+// a range by its lowest and highest value, or each value; empty for a key no file sets.
+struct ValueList {
+  bool range = false;
+  bool text = false;  // the values are JSON texts, quoted in a file
+  std::vector<std::string> values;
+};
+ValueList valuesOfKey(Field field, int keyIndex);
+
 // The fields that are written, in writing order.
 std::vector<Field> writeOrder();
 
