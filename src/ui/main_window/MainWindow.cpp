@@ -141,6 +141,21 @@ void MainWindow::selectDefaults() {
   MsgBoxCount = 0;
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  fitFrameToDesignedSize();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  fitFrameToDesignedSize();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  fitFrameToDesignedSize();
+}
+
 void MainWindow::onPortSettingsClicked() {
   platform_.dialogs.exec(*portDialog_);
 }

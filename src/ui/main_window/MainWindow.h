@@ -240,7 +240,16 @@ class MainWindow : public QMainWindow {
   // Which steps of the last read or write were sent and answered.
   StepReplies stepReplies;
 
+ protected:
+  // The designed size is the window's outer size: once the frame's margins are known (on
+  // X11 shortly after the first show, when the window manager has framed the window), the
+  // client shrinks by them and the frame is placed again.
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void fitFrameToDesignedSize();
   void buildUi();
   void connectHandlers();
   void createTimers();
@@ -277,6 +286,7 @@ class MainWindow : public QMainWindow {
   void refreshProgress();
 
   Platform& platform_;
+  bool frameFitted_ = false;
   std::unique_ptr<SerialOperations> serialOperations_;
   std::unique_ptr<PortDialog> portDialog_;
 };
