@@ -108,6 +108,22 @@ TEST_F(UnansweredWrite, ASilentSettingIsTheOneNamed) {
   EXPECT_EQ(boxes.shown().size(), 4u) << "one box a write";
 }
 
+// Gathered before the power step went out, the channel's slow acknowledgement is the
+// channel's, though it is interpreted after that step.
+TEST_F(UnansweredWrite, AnAcknowledgementIsPlacedByWhenItArrivedNotWhenItWasInterpreted) {
+  modem.setFaultCommands({"XD:", "GL:"});
+  modem.setFault(sim::Fault::NoAnswer, true);
+  expectWarning("设置失败!");
+  window->onWriteClicked();
+  clock.advanceTo(2250);
+  link.inject("OK\r\n");
+  clock.advanceTo(2401);
+  ASSERT_EQ(panel(2), u8("设置发射功率......")) << "not interpreted yet";
+  clock.advanceTo(6000);
+  EXPECT_EQ(panel(2), u8("设置发射功率失败!"));
+  EXPECT_EQ(wire(), kWriteWire);
+}
+
 // An "OK" that reaches the window after the write started and before its first step is
 // not an acknowledgement of any step.
 TEST_F(UnansweredWrite, ALeftoverAcknowledgementCountsForNoStep) {
