@@ -347,7 +347,7 @@ void PtyModemServer::flushDue(int64_t nowMs) {
 void PtyModemServer::runUntil(std::atomic<bool>& stop) {
   char buffer[512];
   while (!stop.load() && (master_ >= 0 || backAtMs_)) {
-    int64_t now = elapsedMs();
+    const int64_t now = elapsedMs();
     if (modem_.hasFault(Fault::Unplugged) ||
         (options_.unplugAfterMs >= 0 && now >= options_.unplugAfterMs)) {
       logLine(now, "device unplugged");
@@ -390,7 +390,6 @@ void PtyModemServer::runUntil(std::atomic<bool>& stop) {
     pollfd pfds[2] = {{wakeRead_, POLLIN, 0}, {master_, POLLIN, 0}};
     const int r = poll(pfds, gone ? 1 : 2, timeout);
     if (r < 0 && errno != EINTR) break;
-    now = elapsedMs();
     if (r > 0 && (pfds[0].revents & POLLIN)) {
       while (::read(wakeRead_, buffer, sizeof buffer) > 0) {
       }
@@ -400,7 +399,8 @@ void PtyModemServer::runUntil(std::atomic<bool>& stop) {
       for (;;) {
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) break;
-        handleInput(buffer, static_cast<std::size_t>(n), now);
+        // Each read takes its own time, as bytes may have come after the poll returned.
+        handleInput(buffer, static_cast<std::size_t>(n), elapsedMs());
       }
     } else if (r > 0 && (pfds[1].revents & (POLLHUP | POLLERR))) {
       // Nobody holds the slave open, so the master reports a hang-up at once; wait instead.
