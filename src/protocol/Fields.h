@@ -112,6 +112,30 @@ constexpr const FieldRow& fieldRow(Field field) {
   return kFields[0];
 }
 
+// The window's step, 1 to kWindowFieldCount, that reads and writes a field it marks; 0 for
+// a field the window leaves alone.
+constexpr int windowStep(Field field) {
+  int step = 0;
+  for (const FieldRow& row : kFields) {
+    if (row.inWindow) ++step;
+    if (row.field == field) return row.inWindow ? step : 0;
+  }
+  return 0;
+}
+
+// The window writes its fields in the steps it reads them in: their places in the write order
+// climb with their steps.
+constexpr bool windowWritesInReadOrder() {
+  int lastPlace = 0;
+  for (const FieldRow& row : kFields) {
+    if (!row.inWindow) continue;
+    if (row.writePlace <= lastPlace) return false;
+    lastPlace = row.writePlace;
+  }
+  return true;
+}
+static_assert(windowWritesInReadOrder(), "the window's read and write steps are the same four");
+
 // The field whose reply this is; nullopt for a reply that belongs to no field.
 std::optional<Field> fieldOfReply(ReplyKind kind);
 // The field and the index of its key that a settings-file key names.
