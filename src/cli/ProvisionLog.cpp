@@ -1,10 +1,27 @@
 #include "cli/ProvisionLog.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "protocol/Text.h"
+
 namespace cli {
 
 namespace {
 
 constexpr std::size_t kScanChunk = 64 * 1024;
+
+// Where each field of a CSV line ends (quotes respected), the line's end included.
+std::vector<std::size_t> fieldEnds(const std::string& line) {
+  std::vector<std::size_t> ends;
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ',' && !quoted) ends.push_back(i);
+  }
+  ends.push_back(line.size());
+  return ends;
+}
 
 }  // namespace
 
@@ -19,9 +36,11 @@ void LastRecordEnd::feed(const std::string& piece) {
   fed_ += static_cast<int64_t>(piece.size());
 }
 
-bool ProvisionLog::open(const std::string& path, const std::string& header, std::string* error) {
+bool ProvisionLog::open(const std::string& path, const std::string& header, std::string* error,
+                        std::vector<std::string> earlierHeaders) {
   path_ = path;
   header_ = header;
+  earlierHeaders_ = std::move(earlierHeaders);
   failure_.clear();
   std::unique_ptr<LogFile> file = files_.open(path, error);
   return file && adopt(std::move(file), error);
@@ -35,16 +54,23 @@ bool ProvisionLog::adopt(std::unique_ptr<LogFile> file, std::string* error) {
   if (head.empty()) {
     file_ = std::move(file);
     lineEnd_ = "\n";
+    columns_ = fieldEnds(header_).size();
     return writeSynced(header_ + lineEnd_, error);
   }
   const std::size_t end = head.find('\n');
   std::string first = head.substr(0, end);
   const bool crlf = !first.empty() && first.back() == '\r';
   if (crlf) first.pop_back();
-  if (end == std::string::npos || first != header_) {
+  // Columns are only ever added at the end, so a log begun with fewer of them goes on with
+  // its own: each row keeps the columns the log's header names.
+  const bool earlier =
+      std::find(earlierHeaders_.begin(), earlierHeaders_.end(), first) != earlierHeaders_.end() &&
+      protocol::startsWith(header_, first + ",");
+  if (end == std::string::npos || (first != header_ && !earlier)) {
     *error = "its first line is not the provision log's header (" + header_ + ")";
     return false;
   }
+  columns_ = fieldEnds(first).size();
   // The whole file is read once: whether a line end closes a record depends on every quote
   // before it.
   LastRecordEnd records;
@@ -89,7 +115,9 @@ bool ProvisionLog::append(const std::string& row, std::string* error) {
   if (file_ && followPath(error)) {
     std::string ignored;
     const std::optional<int64_t> before = file_->size(error);
-    if (before && writeSynced(row + lineEnd_, error)) return true;
+    const std::vector<std::size_t> ends = fieldEnds(row);
+    const std::string kept = ends.size() > columns_ ? row.substr(0, ends[columns_ - 1]) : row;
+    if (before && writeSynced(kept + lineEnd_, error)) return true;
     // Never leave part of a row behind: the next reader would take it for a whole one.
     if (before && file_->truncate(*before, &ignored)) file_->sync(&ignored);
   }

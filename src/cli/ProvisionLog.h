@@ -4,7 +4,9 @@
 // disk before the next unit starts, in the file its path names.
 //   open()    opens or creates the file. A new or empty file gets the header row first; a
 //             file that begins with the same header is continued with the header's line
-//             end (LF, or CR LF). A last record cut short (no line end after it, quotes
+//             end (LF, or CR LF); so is a file that begins with one of the earlier
+//             headers (the header before columns were added at its end), whose rows then
+//             keep that header's columns. A last record cut short (no line end after it, quotes
 //             respected as in RFC 4180) is moved out into a new file beside the log
 //             (FILE.cut, FILE.cut-2, ...) and the log cut back to its last whole record,
 //             so no row is ever continued into. A file with another first line, a file
@@ -23,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/LogFiles.h"
 
@@ -32,7 +35,9 @@ class ProvisionLog {
  public:
   explicit ProvisionLog(LogFiles& files = systemLogFiles()) : files_(files) {}
 
-  bool open(const std::string& path, const std::string& header, std::string* error);
+  // earlierHeaders: the headers the log had before columns were added at its end.
+  bool open(const std::string& path, const std::string& header, std::string* error,
+            std::vector<std::string> earlierHeaders = {});
   bool append(const std::string& row, std::string* error);
   bool isOpen() const { return file_ != nullptr; }
 
@@ -48,7 +53,9 @@ class ProvisionLog {
   LogFiles& files_;
   std::string path_;
   std::string header_;
+  std::vector<std::string> earlierHeaders_;
   std::string lineEnd_ = "\n";
+  std::size_t columns_ = 0;  // of the file's header: a row's further columns are left out
   std::unique_ptr<LogFile> file_;
   std::string failure_;  // why the log takes no more rows
 };

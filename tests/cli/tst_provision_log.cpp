@@ -81,6 +81,35 @@ TEST(ProvisionLog, ANewOrEmptyLogGetsTheHeaderTheSameHeaderContinuesAnotherIsRef
   }
 }
 
+TEST(ProvisionLog, ALogBegunBeforeColumnsWereAddedGoesOnWithItsOwnColumns) {
+  const struct {
+    const char* name;
+    const char* existing;
+    bool opens;
+    const char* after;  // once "4,\"x,y\",6,7" is appended
+  } cases[] = {
+      {"the same columns", "a,b,c,d\n1,2,3,4\n", true, "a,b,c,d\n1,2,3,4\n4,\"x,y\",6,7\n"},
+      {"an earlier header", "a,b,c\n1,2,3\n", true, "a,b,c\n1,2,3\n4,\"x,y\",6\n"},
+      {"the first one, CR LF", "a\r\n1\r\n", true, "a\r\n1\r\n4\r\n"},
+      {"first columns it never had alone", "a,b\n", false, "a,b\n"},
+      {"another last column", "a,b,c,dd\n", false, "a,b,c,dd\n"},
+      {"more columns", "a,b,c,d,e\n", false, "a,b,c,d,e\n"},
+      {"a listed header the header does not begin with", "x,y\n", false, "x,y\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeLogFiles files;
+    files.replace("line.csv", c.existing);
+    cli::ProvisionLog log(files);
+    std::string error;
+    ASSERT_EQ(log.open("line.csv", "a,b,c,d", &error, {"a", "a,b,c", "x,y"}), c.opens) << error;
+    if (c.opens) {
+      ASSERT_TRUE(log.append("4,\"x,y\",6,7", &error)) << error;
+    }
+    EXPECT_EQ(files.contents("line.csv"), c.after);
+  }
+}
+
 TEST(ProvisionLog, TheEndOfTheLastWholeRecordRespectsQuotesWhereverTheTextIsSplit) {
   const struct {
     std::string text;
