@@ -24,10 +24,6 @@ constexpr int kSerialReplyBytes = 11;
 constexpr int kBroadcastPeriodMs = 1000;
 constexpr int kNewSerialAttempts = 3;
 
-std::string joined(const std::vector<std::string>& items) {
-  return joinedOrNone(items);
-}
-
 std::string withoutBrackets(const std::string& text) {
   if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
     return text.substr(1, text.size() - 2);
@@ -468,7 +464,7 @@ void ModemSession::runRead() {
       if (!answered(name, result_.values)) missing.push_back(name);
     }
     if (missing.empty()) return finish(kDone, {});
-    finish(kStoppedAnswering, "no valid answer for: " + joined(missing));
+    finish(kStoppedAnswering, "no valid answer for: " + joinedOrNone(missing));
   });
 }
 
@@ -483,7 +479,7 @@ void ModemSession::runWrite() {
 
 void ModemSession::writeStep(std::size_t next) {
   const auto acknowledged = [this] {
-    return "written: " + joined(result_.settings.labels(SettingState::Acknowledged));
+    return "written: " + joinedOrNone(result_.settings.labels(SettingState::Acknowledged));
   };
   if (next >= writeOrder_.size()) {
     if (!invocation_.verify) return finish(kDone, acknowledged());
@@ -535,7 +531,7 @@ void ModemSession::confirmNewSerial(int attemptsLeft) {
     return finish(kStoppedAnswering,
                   "the modem acknowledged serial " + lineText(line_) +
                       " but does not answer there; written: " +
-                      joined(result_.settings.labels(SettingState::Acknowledged)));
+                      joinedOrNone(result_.settings.labels(SettingState::Acknowledged)));
   }
   setProgress("finding the modem at " + lineText(line_));
   ask(protocol::kProbeCommand, {ReplyKind::Detect}, protocol::kDetectReplyBytes,
@@ -572,13 +568,14 @@ void ModemSession::verify() {
       }
     }
     const std::string written =
-        "written: " + joined(result_.settings.labels(SettingState::Acknowledged));
+        "written: " + joinedOrNone(result_.settings.labels(SettingState::Acknowledged));
     if (!differing.empty()) {
-      return finish(kVerifyMismatch, "read-back differs: " + joined(differing) + "; " + written);
+      return finish(kVerifyMismatch,
+                    "read-back differs: " + joinedOrNone(differing) + "; " + written);
     }
     if (!missing.empty()) {
       return finish(kStoppedAnswering,
-                    "no answer when reading back: " + joined(missing) + "; " + written);
+                    "no answer when reading back: " + joinedOrNone(missing) + "; " + written);
     }
     finish(kDone, written + "; read back and verified");
   });

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/LineProbes.h"
+#include "protocol/Text.h"
 
 namespace cli {
 
@@ -17,16 +18,6 @@ namespace {
 // The session appends the settings' states to a failed write's message after one of these
 // marks: the three states, or after a read-back the acknowledged settings.
 const char* const kStatesMarks[] = {"; acknowledged: ", "; written: "};
-
-std::string joined(const std::vector<std::string>& items) {
-  std::string out;
-  for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
-  return out.empty() ? "none" : out;
-}
-
-bool startsWith(const std::string& text, const std::string& head) {
-  return text.compare(0, head.size(), head) == 0;
-}
 
 // The five values of a settings file, spelled as in the file; empty for an unknown one.
 struct Spelled {
@@ -97,7 +88,7 @@ std::string changes(const ReadValues& before, const ReadValues& after) {
     out.push_back("serial " + (before.serial ? lineText(*before.serial) : "?") + " -> " +
                   (after.serial ? lineText(*after.serial) : "?"));
   }
-  return joined(out);
+  return joinedOrNone(out);
 }
 
 }  // namespace
@@ -142,7 +133,7 @@ ReadValues valuesAfter(const ReadValues& before, const WriteFields& written,
   const auto fate = [&report](const std::string& name) {
     const auto has = [&name](const std::vector<std::string>& labels) {
       for (const auto& label : labels) {
-        if (startsWith(label, name + " ")) return true;
+        if (protocol::startsWith(label, name + " ")) return true;
       }
       return false;
     };
@@ -181,11 +172,11 @@ std::string unitMessage(const UnitRecord& record, const WriteReport& report, boo
   std::string message = report.reason;
   const bool anySetting =
       !report.acknowledged.empty() || !report.unacknowledged.empty() || !report.notSent.empty();
-  if (anySetting) message += "; acknowledged: " + joined(report.acknowledged);
+  if (anySetting) message += "; acknowledged: " + joinedOrNone(report.acknowledged);
   if (!report.unacknowledged.empty()) {
-    message += "; sent without acknowledgement: " + joined(report.unacknowledged);
+    message += "; sent without acknowledgement: " + joinedOrNone(report.unacknowledged);
   }
-  if (!report.notSent.empty()) message += "; not sent: " + joined(report.notSent);
+  if (!report.notSent.empty()) message += "; not sent: " + joinedOrNone(report.notSent);
   return message;
 }
 

@@ -5,17 +5,10 @@
 #include "cli/LineProbes.h"
 #include "protocol/Commands.h"
 #include "protocol/Replies.h"
+#include "protocol/Text.h"
 #include "serial/SerialLibrary.h"
 
 namespace cli {
-
-namespace {
-
-bool startsWith(const std::string& text, const std::string& head) {
-  return text.compare(0, head.size(), head) == 0;
-}
-
-}  // namespace
 
 ProvisionStation::ProvisionStation(TimerFactory& timers, std::function<int64_t()> nowMs,
                                    int sioPort, std::string portName, const Invocation& invocation,
@@ -230,7 +223,7 @@ void ProvisionStation::readDone() {
   // A field that did not answer counts as differing; a unit lost or not found is failed.
   const bool readable =
       result.status == kDone || (result.status == kStoppedAnswering && result.foundAt &&
-                                 startsWith(result.message, "no valid answer for"));
+                                 protocol::startsWith(result.message, "no valid answer for"));
   if (!readable) {
     WriteReport report;
     report.reason = result.message;
@@ -254,7 +247,7 @@ void ProvisionStation::writeDone() {
   // The read-back ran once every setting was acknowledged and the unit found again.
   const bool readBack = invocation_.verify && report.unacknowledged.empty() &&
                         report.notSent.empty() &&
-                        !startsWith(report.reason, "the modem acknowledged serial");
+                        !protocol::startsWith(report.reason, "the modem acknowledged serial");
   leaveLines_ = {result.foundAt.value_or(*sessionInvocation_.line)};
   const bool serialSent =
       writing_.serial &&

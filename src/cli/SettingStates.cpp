@@ -1,5 +1,7 @@
 #include "cli/SettingStates.h"
 
+#include "protocol/Text.h"
+
 namespace cli {
 
 void SettingStates::add(std::string field, std::string label) {
@@ -31,9 +33,7 @@ std::string SettingStates::summary() const {
 }
 
 std::string joinedOrNone(const std::vector<std::string>& items) {
-  std::string out;
-  for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
-  return out.empty() ? "none" : out;
+  return items.empty() ? "none" : protocol::joined(items, ", ", ", ");
 }
 
 }  // namespace cli
