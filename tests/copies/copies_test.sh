@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The copies of the value sets that do not take them from the protocol's tables (the bash
-# completion, dravlin-cli's --help and manual page, the simulator's --help and manual page)
-# must list exactly the tables' values, in the tables' order.
+# completion, dravlin-cli's --help and manual page, the simulator's --help, manual page and
+# option checks) must hold exactly the tables' values, listed in the tables' order.
 # Usage: copies_test.sh VALUE_LISTS_PROGRAM DRAVLIN_CLI SOURCE_DIR [DRAVLIN_MODEM_SIM]
 set -uo pipefail
 value_lists="$1"
@@ -113,6 +113,36 @@ if [ -n "$sim" ]; then
     "serial speed $(joined serial_speed ', ' ' or ') (default"
   holds "dravlin-modem-sim --help" "$sim_help" "--parity $(joined parity '|')"
   holds "dravlin-modem-sim --help" "$sim_help" "power \"$(joined power '"|"')\""
+
+  # The simulator's own option checks take exactly the tables' values: the option is read,
+  # then the unknown one after it is refused, or the value is refused first.
+  takes() {
+    local said
+    said="$("$sim" "$1" "$2" --no-such-option 2>&1)"
+    case "$said" in
+      *"unknown option --no-such-option"*) return 0 ;;
+      *) return 1 ;;
+    esac
+  }
+  check_takes() {
+    local option="$1" listed="$2" value
+    shift 2
+    for value in $listed "$@"; do
+      local expected=refused
+      [[ " $listed " == *" $value "* ]] && expected=taken
+      local got=refused
+      takes "$option" "$value" && got=taken
+      if [ "$got" != "$expected" ]; then
+        echo "FAIL: dravlin-modem-sim $option $value is $got, the tables have it $expected" >&2
+        failures=$((failures + 1))
+      fi
+    done
+  }
+  check_takes --baud "${values[serial_speed]}" 300 600 14400 57600 115200
+  check_takes --air-rate "${values[air_rate]}" 1200 9600 1K 200K 10k
+  check_takes --power "${values[power_code]}" 0 2 9
+  check_takes --parity "${values[parity]}" M S n
+  check_takes --channel "${values[channel]}" 0 17 24
 fi
 
 if [ "$failures" -gt 0 ]; then
