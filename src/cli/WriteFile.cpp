@@ -69,8 +69,7 @@ std::string settingsFaultText(const settings::Fault& fault) {
       return "key \"" + fault.key + "\": value " + fault.value + " is not " +
              expectedValue(fault.key);
     case FaultKind::HalfSerialPair:
-      return fault.key == "serial_speed" ? "key \"serial_speed\" needs \"parity\" beside it"
-                                         : "key \"parity\" needs \"serial_speed\" beside it";
+      return "key \"" + fault.key + "\" needs \"" + fault.detail + "\" beside it";
     case FaultKind::NothingSet:
       return "the file sets nothing: every setting is null or missing";
   }

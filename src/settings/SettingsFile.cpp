@@ -189,7 +189,8 @@ ReadResult readSettings(const QByteArray& text) {
   }
   const auto& serialKeys = protocol::fieldRow(protocol::Field::Serial).keys;
   if (speed.has_value() != parity.has_value())
-    return refused(FaultKind::HalfSerialPair, speed ? serialKeys[0].key : serialKeys[1].key);
+    return refused(FaultKind::HalfSerialPair, speed ? serialKeys[0].key : serialKeys[1].key, {},
+                   speed ? serialKeys[1].key : serialKeys[0].key);
   if (speed) out.serial = SerialSettings{*speed, *parity};
   if (out.empty()) return refused(FaultKind::NothingSet);
   ReadResult result;

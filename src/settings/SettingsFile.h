@@ -61,7 +61,7 @@ enum class FaultKind {
   RepeatedKey,     // key and one of its values: the key is given twice
   FailedRead,      // key "status" and its value: a failed read saved as JSON
   BadValue,        // key and value: wrong type or out of range
-  HalfSerialPair,  // key is the one given without its partner
+  HalfSerialPair,  // key is the one given without its partner, detail the partner
   NothingSet,      // every setting is null or missing
 };
 

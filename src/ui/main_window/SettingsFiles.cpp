@@ -72,9 +72,7 @@ QString faultText(const settings::Fault& fault, const QString& path) {
     case FaultKind::BadValue:
       return qs(texts::kSettingsBadValue).arg(key, value, expectedValue(fault.key));
     case FaultKind::HalfSerialPair:
-      return qs(texts::kSettingsHalfSerialPair)
-          .arg(key,
-               key == "serial_speed" ? QStringLiteral("parity") : QStringLiteral("serial_speed"));
+      return qs(texts::kSettingsHalfSerialPair).arg(key, QString::fromStdString(fault.detail));
     case FaultKind::NothingSet:
       return qs(texts::kSettingsNothingSet);
   }
