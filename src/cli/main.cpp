@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   if (!parsed.invocation) return refuse(parsed.error);
   const cli::Invocation& invocation = *parsed.invocation;
   if (invocation.help) {
-    std::cout << cli::kUsage;
+    std::cout << cli::usageText();
     return cli::kDone;
   }
   if (invocation.version) {

@@ -77,6 +77,12 @@ TEST(CliArguments, AcceptedCommandLines) {
          EXPECT_TRUE(i.logPath.empty());
        }},
       {{"--help", "nonsense"}, [](const cli::Invocation& i) { EXPECT_TRUE(i.help); }},
+      {{"read", "/?"}, [](const cli::Invocation& i) { EXPECT_TRUE(i.help); }},
+      {{"--trace", "/?", "read"},
+       [](const cli::Invocation& i) {
+         EXPECT_FALSE(i.help) << "an option's value is no request for help";
+         EXPECT_EQ(i.tracePath, "/?");
+       }},
       {{"--version"},
        [](const cli::Invocation& i) {
          EXPECT_TRUE(i.version);
@@ -250,6 +256,52 @@ TEST(CliArguments, ComNamesResolveThroughTheWindowsNumbering) {
             "COM4 stands for no device: this machine has 2 serial device(s), COM1 to COM2; run "
             "`dravlin-cli ports` to list them");
   EXPECT_NE(error.find("dravlin-cli ports"), std::string::npos);
+}
+
+TEST(CliArguments, ABareNameIsTheSystemsDeviceOfThatName) {
+  const struct {
+    const char* name;
+    HostSystem system;
+    const char* device;
+  } cases[] = {
+      {"ttyUSB0", HostSystem::Posix, "/dev/ttyUSB0"},
+      {"CNCA0", HostSystem::Windows, "\\\\.\\CNCA0"},
+      {"foo", HostSystem::Windows, "\\\\.\\foo"},
+      {"COMX", HostSystem::Windows, "\\\\.\\COMX"},
+      {"sub\\line", HostSystem::Windows, "sub\\line"},
+      {"C:/work/line", HostSystem::Windows, "C:/work/line"},
+      {"./ttyUSB0", HostSystem::Posix, "./ttyUSB0"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(cli::resolvePortName(c.name, {}, &error, c.system), c.device) << c.name;
+    EXPECT_EQ(error, "") << c.name;
+  }
+  std::string error;
+  EXPECT_EQ(cli::resolvePortName("COM3", {{3, "\\\\.\\COM3"}}, &error, HostSystem::Windows),
+            "\\\\.\\COM3");
+}
+
+// Each system's help names its own devices and its own ways to stop a run.
+TEST(CliUsage, SpeaksTheSystemsConventions) {
+  const struct {
+    HostSystem system;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      {HostSystem::Posix,
+       {"/dev/ttyUSB0", "SIGHUP", "  --help  "},
+       {"Ctrl-Break", "/?", "\\\\.\\"}},
+      {HostSystem::Windows,
+       {"COM3", "\\\\.\\CNCA0", "Ctrl-Break", "--help, /?"},
+       {"/dev", "SIG", "tty"}},
+  };
+  for (const auto& c : cases) {
+    const std::string text = cli::usageText(c.system);
+    SCOPED_TRACE(text);
+    for (const std::string& part : c.present) EXPECT_NE(text.find(part), std::string::npos) << part;
+    for (const std::string& part : c.absent) EXPECT_EQ(text.find(part), std::string::npos) << part;
+    EXPECT_EQ(text.find('{'), std::string::npos) << "a part left unfilled";
+  }
 }
 
 TEST(CliWriteFile, AReadObjectClonesItsSettings) {
