@@ -59,6 +59,22 @@ check "trace of a detection" 0 "COM5: modem at 9600 Bd, no parity (9600N)" "" \
   -- --port COM5 --trace "$(windows_path "$work/trace.txt")" detect
 grep -q 'COMISOK' "$work/trace.txt" 2>/dev/null || fail "trace: no reply in it: $(cat "$work/trace.txt" 2>&1)"
 
+# In a console, as a technician runs it: Wine's console on a terminal of its own. The
+# progress line shows, and no escape reaches the screen as text: every "[K" on the terminal
+# comes from an escape Wine's console writes itself, none after a glyph standing for an ESC
+# the program wrote to a console that does not act on it.
+script -qefc "$(printf '%q ' "$WINE" "$cli" --port COM5 read)" "$work/console.tty" \
+  >/dev/null 2>&1 </dev/null
+console_status=$?
+if [ "$console_status" != 0 ] || ! grep -aq 'COM5: probing 9600N' "$work/console.tty" ||
+  ! grep -aq 'COM5: channel 3 (486.63MHz)' "$work/console.tty" ||
+  grep -aqP '(?<!\x1b)\[K' "$work/console.tty"; then
+  fail "read in a console: status $console_status, the terminal showed:
+$(cat -v "$work/console.tty")"
+else
+  echo "ok   read in a console: its progress line, no escape shown as text"
+fi
+
 "$WINE" "$cli" --port COM6 provision --from "$(windows_path "$work/unit.json")" \
   --log "$(windows_path "$work/line.csv")" --count 2 >"$work/out" 2>"$work/err"
 status=$?
@@ -129,6 +145,8 @@ fi
 check "a COM port Windows does not have" 2 "" "COM9 stands for no device" -- --port COM9 read
 check "a device path that does not exist" 2 "" '\\.\COM12 does not exist' \
   -- --port '\\.\COM12' read
+check "a bare name is Windows' device of that name" 2 "" '\\.\nosuchport does not exist' \
+  -- --port nosuchport read
 
 if grep -q 'heard.*"\(YCXD\|RESET\|TXTEST\|OAS\)' "$work"/*.log; then
   fail "a command the runs above never ask for reached a modem"
