@@ -12,8 +12,8 @@
 //   stderrIsConsole()    whether stderr is a terminal or console, where the bell and the
 //                        progress line are seen.
 //   stderrTakesEscapes() whether that terminal or console acts on terminal escapes: a POSIX
-//                        terminal does; on Windows virtual-terminal processing is turned on
-//                        where the console has it, and false where it has not.
+//                        terminal does; on Windows, false: a console's virtual-terminal mode
+//                        can be set where it is not acted on.
 
 #include <functional>
 #include <memory>

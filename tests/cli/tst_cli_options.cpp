@@ -212,6 +212,7 @@ TEST(CliArguments, LineTexts) {
   }
 }
 
+// The names as on Linux; the bare names of Windows are in the next test.
 TEST(CliArguments, ComNamesResolveThroughTheWindowsNumbering) {
   const std::map<int, std::string> coms = {{1, "/dev/ttyUSB0"}, {2, "/dev/ttyS0"}};
   struct Case {
@@ -233,25 +234,26 @@ TEST(CliArguments, ComNamesResolveThroughTheWindowsNumbering) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_EQ(cli::resolvePortName(c.name, coms, &error), c.device) << c.name;
+    EXPECT_EQ(cli::resolvePortName(c.name, coms, &error, HostSystem::Posix), c.device) << c.name;
     EXPECT_EQ(error.substr(0, std::string(c.errorStart).size()), c.errorStart) << c.name;
   }
   std::string error;
-  EXPECT_EQ(cli::resolvePortName("COM1", {}, &error), "");
+  EXPECT_EQ(cli::resolvePortName("COM1", {}, &error, HostSystem::Posix), "");
   EXPECT_NE(error.find("no serial device found"), std::string::npos);
   EXPECT_NE(error.find("dravlin-cli ports"), std::string::npos);
 
   // Windows' own numbers, with gaps and beyond the window's twelve.
   const std::map<int, std::string> windowsComs = {
       {3, "\\\\.\\COM3"}, {5, "\\\\.\\COM5"}, {200, "\\\\.\\COM200"}};
-  EXPECT_EQ(cli::resolvePortName("com200", windowsComs, &error), "\\\\.\\COM200");
-  EXPECT_EQ(cli::resolvePortName("COM256", windowsComs, &error), "");
+  EXPECT_EQ(cli::resolvePortName("com200", windowsComs, &error, HostSystem::Posix),
+            "\\\\.\\COM200");
+  EXPECT_EQ(cli::resolvePortName("COM256", windowsComs, &error, HostSystem::Posix), "");
   EXPECT_EQ(error,
             "COM256 stands for no device: this machine has 3 serial device(s), COM3, COM5, "
             "COM200; run `dravlin-cli ports` to list them");
-  EXPECT_EQ(cli::resolvePortName("COM257", windowsComs, &error), "/dev/COM257");
-  EXPECT_EQ(cli::resolvePortName("COM2", coms, &error), "/dev/ttyS0");
-  EXPECT_EQ(cli::resolvePortName("COM4", coms, &error), "");
+  EXPECT_EQ(cli::resolvePortName("COM257", windowsComs, &error, HostSystem::Posix), "/dev/COM257");
+  EXPECT_EQ(cli::resolvePortName("COM2", coms, &error, HostSystem::Posix), "/dev/ttyS0");
+  EXPECT_EQ(cli::resolvePortName("COM4", coms, &error, HostSystem::Posix), "");
   EXPECT_EQ(error,
             "COM4 stands for no device: this machine has 2 serial device(s), COM1 to COM2; run "
             "`dravlin-cli ports` to list them");

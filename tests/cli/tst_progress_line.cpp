@@ -18,7 +18,8 @@ TEST(ProgressLine, RedrawsWithEscapesOnlyWhereTheConsoleTakesThem) {
       {"plain, shorter", "COM5: 9600N", "COM5: r", false, "\rCOM5: r    \rCOM5: r"},
       {"plain, longer", "COM5", "COM5: read", false, "\rCOM5: read"},
       {"plain, first", "", "COM5", false, "\rCOM5"},
-      {"plain, a letter of several bytes counts once", "端口五 x", "端口", false, "\r端口   \r端口"},
+      {"plain, a letter of several bytes counts once", "端口五 x", "端口", false,
+       "\r端口   \r端口"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(cli::progressRedraw(c.shown, c.next, c.escapes), c.bytes) << c.name;

@@ -59,20 +59,28 @@ check "trace of a detection" 0 "COM5: modem at 9600 Bd, no parity (9600N)" "" \
   -- --port COM5 --trace "$(windows_path "$work/trace.txt")" detect
 grep -q 'COMISOK' "$work/trace.txt" 2>/dev/null || fail "trace: no reply in it: $(cat "$work/trace.txt" 2>&1)"
 
-# In a console, as a technician runs it: Wine's console on a terminal of its own. The
-# progress line shows, and no escape reaches the screen as text: every "[K" on the terminal
-# comes from an escape Wine's console writes itself, none after a glyph standing for an ESC
-# the program wrote to a console that does not act on it.
+# In a console, as a technician runs it: Wine's console on a terminal of its own, which draws
+# its screen with escapes of its own. Without those, the progress line and the result show,
+# and no ESC is left: an escape the program wrote would reach the screen as a glyph.
 script -qefc "$(printf '%q ' "$WINE" "$cli" --port COM5 read)" "$work/console.tty" \
   >/dev/null 2>&1 </dev/null
 console_status=$?
-if [ "$console_status" != 0 ] || ! grep -aq 'COM5: probing 9600N' "$work/console.tty" ||
-  ! grep -aq 'COM5: channel 3 (486.63MHz)' "$work/console.tty" ||
-  grep -aqP '(?<!\x1b)\[K' "$work/console.tty"; then
-  fail "read in a console: status $console_status, the terminal showed:
+if ! problem="$(python3 - "$work/console.tty" <<'TTY' 2>&1
+import re, sys
+raw = open(sys.argv[1], "rb").read()
+shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", raw)
+if b"\x1b" in shown:
+    raise SystemExit("an escape shown as text: " + repr(shown[shown.index(b"\x1b") - 20:][:40]))
+words = shown.replace(b" ", b"")
+for want in (b"COM5:probing9600N", b"COM5:channel3(486.63MHz)"):
+    if want not in words:
+        raise SystemExit("no " + want.decode())
+TTY
+)" || [ "$console_status" != 0 ]; then
+  fail "read in a console: status $console_status; $problem; the terminal showed:
 $(cat -v "$work/console.tty")"
 else
-  echo "ok   read in a console: its progress line, no escape shown as text"
+  echo "ok   read in a console: its progress line and no escape shown as text"
 fi
 
 "$WINE" "$cli" --port COM6 provision --from "$(windows_path "$work/unit.json")" \

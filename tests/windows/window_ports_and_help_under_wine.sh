@@ -64,8 +64,13 @@ sleep 0.5
 xdotool key End
 sleep 0.3
 xdotool key Return
-sleep 1
-tr -d "\r" <"$work/trace.txt" >"$work/trace.lf"
+# Under Wine without a window manager the dialog takes a while to go (about 2 s here); COM1
+# closes after that.
+for _ in $(seq 100); do
+  tr -d "\r" <"$work/trace.txt" >"$work/trace.lf"
+  grep -qE ' COM1 \S+ CLOSE ' "$work/trace.lf" && break
+  sleep 0.1
+done
 if ! grep -qE '^ *[0-9.]+ COM15 - OPEN 0$' "$work/trace.lf" ||
   ! grep -qE '^ *[0-9.]+ COM15 9600,N,8,1 SET 0$' "$work/trace.lf" ||
   ! grep -qE '^ *[0-9.]+ COM1 \S+ CLOSE 0$' "$work/trace.lf"; then

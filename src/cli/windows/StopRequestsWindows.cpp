@@ -93,13 +93,10 @@ bool stderrIsConsole() {
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+// Consoles that take the virtual-terminal mode do not all act on it (Wine's accepts it and
+// still shows an ESC as a glyph), so the progress line goes without escapes on every console.
 bool stderrTakesEscapes() {
-  const HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
-  DWORD mode = 0;
-  if (!GetConsoleMode(console, &mode)) return false;
-  if (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) return true;
-  // Windows 10's console has the mode and leaves it off; older consoles (and Wine's) refuse it.
-  return SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+  return false;
 }
 
 }  // namespace cli
