@@ -15,4 +15,5 @@ echo   dravlin-cli --port COM3 read        read the modem on COM3
 echo   dravlin-cli --port COM3 write --channel 5 --power low
 echo   dravlin-cli --help                  every command and option
 echo.
-echo Files named without a folder (--log line.csv) are written to %CD%
+echo Files named without a folder (--log line.csv) are written to the folder
+echo %CD%

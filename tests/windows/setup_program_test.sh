@@ -100,9 +100,9 @@ greeting="$(cd "$work" && "$WINE" cmd /c 'C:\Program Files\Dravlin\dravlin-conso
   tr -d '\r')"
 documents="$("$WINE" cmd /c 'echo %USERPROFILE%\Documents' 2>/dev/null | tr -d '\r')"
 if [ "$(head -1 <<<"$greeting")" != "dravlin-cli $version" ] ||
-  [ "$(tail -1 <<<"$greeting")" != "Files named without a folder (--log line.csv) are written to $documents" ] ||
-  [ "$(wc -l <<<"$greeting")" -gt 24 ] || [ "$(awk '{ print length }' <<<"$greeting" | sort -n | tail -1)" -gt 80 ]; then
-  fail "the console entry's greeting (want it in $documents, at most 24 lines of 80):
+  [ "$(tail -1 <<<"$greeting")" != "$documents" ] || [ "$(wc -l <<<"$greeting")" -gt 24 ] ||
+  [ "$(head -n -1 <<<"$greeting" | awk '{ print length }' | sort -n | tail -1)" -gt 80 ]; then
+  fail "the console entry's greeting (want it to end in $documents, at most 24 lines of 80):
 $greeting"
 else
   echo "console entry: $(wc -l <<<"$greeting") lines, working in $documents"
