@@ -117,7 +117,7 @@ class CliFixture : public ::testing::Test {
       targets.push_back(target);
     }
     const int64_t started = clock.now();
-    cli::CliRunner runner(clock, *parsed.invocation, parsed.invocation->write, targets);
+    cli::CliRunner runner(clock, *cli::sessionOptionsOf(*parsed.invocation), targets);
     runner.start();
     while (!runner.finished() && clock.now() - started < limitMs) clock.advance(1);
     Run result;

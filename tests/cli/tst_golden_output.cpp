@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "CliFixture.h"
-#include "cli/ProvisionLog.h"
 #include "cli/ProvisionProgram.h"
-#include "cli/ProvisionRun.h"
 #include "engine/ProductionLine.h"
+#include "line/ProvisionLog.h"
+#include "line/ProvisionRun.h"
 
 // Every byte dravlin-cli prints for a few whole runs on the virtual clock: the stdout lines
 // in text and JSON, the stderr lines, the exit status, the provision log's header and rows,
@@ -64,14 +64,7 @@ class GoldenOutput : public CliFixture {
     const cli::ParseResult parsed = cli::parseArguments(arguments);
     const cli::Invocation& invocation = *parsed.invocation;
     std::ostringstream out, err;
-    for (const cli::PortResult& result : r.results) {
-      if (invocation.json) {
-        out << cli::resultJson(invocation.command, result) << "\n";
-      } else if (result.status == cli::kDone) {
-        out << cli::resultText(invocation.command, result) << "\n";
-      }
-      if (result.status != cli::kDone) err << "dravlin-cli: " << cli::failureText(result) << "\n";
-    }
+    cli::printResults(r.results, invocation.json, out, err);
     return out.str() + "stderr:\n" + err.str() + "status " + std::to_string(r.status) + "\n";
   }
 
@@ -228,17 +221,18 @@ class GoldenProvision : public GoldenOutput {
     target.name = "/dev/modem1";
     target.sioPort = 1;
     int units = 0;
-    cli::ProvisionRun run(
+    production::ProvisionRun run(
         clock, [this] { return clock.now(); },
         [&units] { return "2024-05-06T08:00:0" + std::to_string(units) + ".000+02:00"; },
-        invocation, cli::WriteFields{5, 2, std::string("20K"), cli::LineSpec{19200, 'O'}},
+        cli::lineOptionsOf(invocation, production::WriteFields{5, 2, std::string("20K"),
+                                                               production::LineSpec{19200, 'O'}}),
         {target});
-    cli::ProvisionLog log;
+    production::ProvisionLog log;
     std::string error;
-    EXPECT_TRUE(log.open(logPath, cli::kProvisionLogHeader, &error)) << error;
+    EXPECT_TRUE(log.open(logPath, production::kProvisionLogHeader, &error)) << error;
     std::ostringstream out, err;
     cli::ProvisionReporter reporter(out, err, &log, invocation.json, false);
-    run.onUnit = [&](const cli::UnitRecord& record) {
+    run.onUnit = [&](const production::UnitRecord& record) {
       ++units;
       reporter.report(record);
     };
