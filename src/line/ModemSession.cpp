@@ -286,21 +286,28 @@ void ModemSession::start() {
   findModem([this] { runCommand(); });
 }
 
-bool ModemSession::applyLine(const LineSpec& line) {
-  if (!probeForLine(line)) {
-    lineRefused(line);
-    return false;
-  }
+ModemSession::LineSet ModemSession::setLine(const LineSpec& line) {
+  if (!probeForLine(line)) return LineSet::Refused;
   line_ = line;
-  if (applyProbeLine(port_, line)) return true;
+  if (applyProbeLine(port_, line)) return LineSet::Yes;
   // A port that still answers refused these settings; one that does not has gone.
-  if (sio_iqueue(port_) < 0) {
-    lost();
-  } else {
-    lineRefused(line);
+  return sio_iqueue(port_) < 0 ? LineSet::PortLost : LineSet::Refused;
+}
+
+bool ModemSession::applyLine(const LineSpec& line) {
+  switch (setLine(line)) {
+    case LineSet::Yes:
+      return true;
+    case LineSet::Refused:
+      lineRefused(line);
+      return false;
+    case LineSet::PortLost:
+      break;
   }
+  lost();
   return false;
 }
+
 void ModemSession::discardInput() {
   char buffer[512];
   while (sio_iqueue(port_) > 0 && sio_read(port_, buffer, sizeof buffer) > 0) {
@@ -411,14 +418,24 @@ void ModemSession::deadlinePassed() {
 
 void ModemSession::findModem(std::function<void()> found) {
   const LineSpec first = options_.line.value_or(LineSpec{9600, 'N'});
-  probe(probeOrderFrom(first), 0, std::move(found), [this] { finish(Reason::NoModem); });
+  probe(probeOrderFrom(first), 0, std::move(found), [this] {
+    finish(result_.refusedLines.empty() ? Reason::NoModem : Reason::NoModemLinesRefused);
+  });
 }
 
 void ModemSession::probe(std::vector<LineSpec> order, std::size_t next, std::function<void()> found,
                          std::function<void()> none) {
   if (next >= order.size()) return none();
   const LineSpec line = order[next];
-  if (!applyLine(line)) return;
+  switch (setLine(line)) {
+    case LineSet::Yes:
+      break;
+    case LineSet::Refused:
+      result_.refusedLines.push_back(line);
+      return probe(std::move(order), next + 1, std::move(found), std::move(none));
+    case LineSet::PortLost:
+      return lost();
+  }
   Progress progress = atLine(Phase::Probing, line);
   progress.probe = static_cast<int>(next) + 1;
   progress.probes = static_cast<int>(order.size());
@@ -444,7 +461,14 @@ void ModemSession::confirm(std::vector<LineSpec> candidates, std::size_t next,
                            std::function<void()> found, std::function<void()> otherwise) {
   if (next >= candidates.size()) return otherwise();
   const LineSpec line = candidates[next];
-  if (!applyLine(line)) return;
+  switch (setLine(line)) {
+    case LineSet::Yes:
+      break;
+    case LineSet::Refused:
+      return confirm(std::move(candidates), next + 1, std::move(found), std::move(otherwise));
+    case LineSet::PortLost:
+      return lost();
+  }
   setProgress(atLine(Phase::Confirming, line));
   ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
       [this, candidates = std::move(candidates), next, found = std::move(found),

@@ -28,10 +28,11 @@
 //   found only when it answers a probe again, at the settings of that probe or else of the one
 //   before. finished() turns true once, then onFinished runs; result() holds the port's reason,
 //   status and findings. A port that fails under the session (unplugged) ends it at once; a line
-//   setting the system refuses ends it with Reason::LineSettingRefused. A write reports each
-//   setting as acknowledged, refused, sent without an answer, or not sent, and what its read-back
-//   found. progress() tells the phase as a value; onProgress runs at each change. The commands sent
-//   are the window's, composed by the protocol functions.
+//   setting the system refuses ends it with Reason::LineSettingRefused, except in the search, which
+//   leaves that probe out (Reason::NoModemLinesRefused when nothing answers elsewhere). A write
+//   reports each setting as acknowledged, refused, sent without an answer, or not sent, and what
+//   its read-back found. progress() tells the phase as a value; onProgress runs at each change. The
+//   commands sent are the window's, composed by the protocol functions.
 
 #include <functional>
 #include <memory>
@@ -83,6 +84,8 @@ class ModemSession {
   void finishAfterSending(const std::string& command);
   void lost();
   void lineRefused(const LineSpec& line);
+  enum class LineSet { Yes, Refused, PortLost };
+  LineSet setLine(const LineSpec& line);
   // Sets the port to line; on a refusal or a lost port the session is finished.
   bool applyLine(const LineSpec& line);
   void discardInput();

@@ -45,8 +45,9 @@ ProvisionStation::~ProvisionStation() {
 }
 
 void ProvisionStation::setPhase(StationPhase phase) {
-  if (status_.phase == phase && phase != StationPhase::Reading && phase != StationPhase::Writing)
-    return;
+  const bool configuring = phase == StationPhase::Reading || phase == StationPhase::Writing;
+  if (told_ && status_.phase == phase && !configuring) return;
+  told_ = true;
   status_.phase = phase;
   status_.session = {};
   if (onStatus) onStatus(status_);

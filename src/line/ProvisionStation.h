@@ -134,6 +134,7 @@ class ProvisionStation {
   std::function<void()> step_;
 
   StationStatus status_;
+  bool told_ = false;  // onStatus has had the phase
   bool portOpen_ = false;
   bool stopRequested_ = false;
   std::vector<LineSpec> waitOrder_;

@@ -12,6 +12,7 @@ int exitStatusFor(Reason reason) {
     case Reason::PortNameUnresolved:
     case Reason::PortLost:
     case Reason::LineSettingRefused:
+    case Reason::NoModemLinesRefused:
       return kPortUnavailable;
     case Reason::NoModem:
       return kNoModem;

@@ -44,6 +44,7 @@ enum class Reason {
   PortLostInOperation,  // the port failed after the modem was found
   LineSettingRefused,   // the system refused to set the port to line
   NoModem,              // nothing answered any of the 18 probes
+  NoModemLinesRefused,  // nothing answered where the port could be set; refusedLines it refused
   FieldsUnanswered,     // a read: the fields in unanswered got no valid answer
   SettingRefused,       // a write: "NOT" to field
   SettingUnanswered,    // a write: no answer to field
@@ -69,10 +70,11 @@ struct PortResult {
   Reason reason = Reason::None;
   std::string message;  // rendered from the values here: what went wrong, or a note on success
   std::string detail;   // the system's words on a port that cannot be opened or named
-  std::optional<Field> field;       // the setting a reason names
-  std::optional<LineSpec> line;     // the line settings a reason names
-  std::optional<CommandStep> step;  // the command step a reason names
-  std::vector<Field> unanswered;    // fields a read or read-back got no answer for
+  std::optional<Field> field;          // the setting a reason names
+  std::optional<LineSpec> line;        // the line settings a reason names
+  std::optional<CommandStep> step;     // the command step a reason names
+  std::vector<Field> unanswered;       // fields a read or read-back got no answer for
+  std::vector<LineSpec> refusedLines;  // probes left out: the system refused their settings
   bool modemFound = false;
   std::optional<LineSpec> foundAt;
   ReadValues values;       // read, or the read-back of a write

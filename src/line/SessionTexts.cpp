@@ -132,6 +132,13 @@ std::string reasonText(const SessionOptions& options, const PortResult& result) 
     case Reason::NoModem:
       return "no modem answered at any of the 18 speed and parity combinations; check its "
              "power and the data cable";
+    case Reason::NoModemLinesRefused: {
+      std::vector<std::string> lines;
+      for (const LineSpec& line : result.refusedLines) lines.push_back(lineText(line));
+      return "no modem answered at the line settings the port takes; the system refused to "
+             "set it to " +
+             joinedOrNone(lines) + " (the device or its driver does not take these line settings)";
+    }
     case Reason::FieldsUnanswered:
       return "no valid answer for: " + fieldNames(result.unanswered);
     case Reason::SettingRefused:

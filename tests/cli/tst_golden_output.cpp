@@ -330,3 +330,56 @@ status 4
 2024-05-06T08:00:02.000+02:00,/dev/modem1,3,0,already set,5,low,20K,19200,O,5,low,20K,19200,O
 )golden");
 }
+
+// The system refuses a line setting (a USB adapter that cannot run 38400 Bd): said as what it
+// is, with status 2, and never as a device gone; the search leaves those probes out.
+TEST_F(GoldenOutput, ALineSettingTheSystemRefuses) {
+  addModem(unit(7, '5', "20K", 38400, 'E'));
+  router.refusesLine = [](int, int speedCode) { return speedCode == kB38400; };
+  EXPECT_EQ(printed({"read"}), R"golden(stderr:
+dravlin-cli: /dev/modem1: no modem answered at the line settings the port takes; the system refused to set it to 38400E, 38400O, 38400N (the device or its driver does not take these line settings) (status 2)
+status 2
+)golden");
+  // The modem takes the new settings, but the port cannot follow it there.
+  modems.clear();
+  addModem();
+  EXPECT_EQ(
+      printed({"--json", "write", "--channel", "5", "--serial", "38400E"}),
+      R"golden({"port": "/dev/modem1", "acknowledged": ["channel", "serial"], "unacknowledged": [], "not_sent": [], "status": 2, "error": "the system refused to set the port to 38400E (the device or its driver does not take these line settings); acknowledged: channel 5, serial 38400E; sent, not acknowledged: none; not sent: none"}
+stderr:
+dravlin-cli: /dev/modem1: the system refused to set the port to 38400E (the device or its driver does not take these line settings); acknowledged: channel 5, serial 38400E; sent, not acknowledged: none; not sent: none (status 2)
+status 2
+)golden");
+}
+
+// A stop request (Ctrl-C) during a write, once the modem has heard the power setting: what
+// was sent and acknowledged is printed, in text and in JSON, with status 130.
+TEST_F(GoldenOutput, AWriteInterruptedAfterTheModemHeardASetting) {
+  const auto interrupted = [this](bool json) {
+    modems.clear();
+    addModem();
+    bool stopped = false;
+    duringRun = [&](cli::CliRunner& runner) {
+      if (stopped || heard().empty() || heard().back() != "GL:1\r\n") return;
+      stopped = true;
+      runner.interrupt();
+    };
+    std::vector<std::string> write = {"write", "--channel",  "5",  "--power",
+                                      "low",   "--air-rate", "50K"};
+    if (json) write.insert(write.begin(), "--json");
+    const std::string shown = printed(write);
+    EXPECT_TRUE(stopped);
+    return shown;
+  };
+  EXPECT_EQ(interrupted(false), R"golden(stderr:
+dravlin-cli: /dev/modem1: interrupted; acknowledged: channel 5; sent, not acknowledged: power low; not sent: air rate 50K (status 130)
+status 130
+)golden");
+  EXPECT_EQ(
+      interrupted(true),
+      R"golden({"port": "/dev/modem1", "acknowledged": ["channel"], "unacknowledged": ["power"], "not_sent": ["air_rate"], "status": 130, "error": "interrupted; acknowledged: channel 5; sent, not acknowledged: power low; not sent: air rate 50K"}
+stderr:
+dravlin-cli: /dev/modem1: interrupted; acknowledged: channel 5; sent, not acknowledged: power low; not sent: air rate 50K (status 130)
+status 130
+)golden");
+}

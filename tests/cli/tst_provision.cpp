@@ -569,3 +569,46 @@ TEST_F(Provision, ANewUnitAtTheLineSettingsIsNoticedWithinASecond) {
   }
   EXPECT_LE(worst, 1000);
 }
+
+// Line settings the system refuses on a port (an adapter that cannot run 19200 Bd) are no
+// vanished device: the wait leaves them out without opening the port again, a unit the port
+// cannot follow to its new settings fails saying so, and a port that takes no setting at all
+// ends its station.
+TEST_F(Provision, LineSettingsThePortRefusesAreLeftOutAndSaidAsWhatTheyAre) {
+  addLine({{unit(1, '8', "2400", 9600, 'N')}}, 60000, 1000);
+  router.refusesLine = [](int, int speedCode) { return speedCode == kB19200; };
+  openReporter();
+  auto run = makeRun({"provision", "--from", "unit.json"});
+  std::vector<production::StationPhase> phases;
+  run->onStatus = [&](const production::StationStatus& status) {
+    if (phases.empty() || phases.back() != status.phase) phases.push_back(status.phase);
+  };
+  EXPECT_FALSE(drive(*run, 12000));
+  ASSERT_EQ(records.size(), 1u) << out.str();
+  EXPECT_EQ(records[0].status, production::kPortUnavailable);
+  EXPECT_EQ(records[0].session.reason, production::Reason::LineSettingRefused);
+  EXPECT_EQ(records[0].message,
+            "the system refused to set the port to 19200O (the device or its driver does not "
+            "take these line settings); acknowledged: channel 5, power low, air rate 20K, serial "
+            "19200O");
+  EXPECT_LE(router.opens, 4) << "the station, the read, the write and the leave probes";
+  for (const auto& sent : link().received()) EXPECT_NE(sent.line.baudRate, 19200) << sent.at;
+  using Phase = production::StationPhase;
+  // The unit went to 19200O, where the port cannot follow: it is silent there, so gone.
+  EXPECT_EQ(phases, (std::vector<Phase>{Phase::WaitingForUnit, Phase::Reading, Phase::Writing,
+                                        Phase::WaitingForLeave, Phase::WaitingForUnit}));
+  EXPECT_EQ(run->stations().at(0)->status().refusedLines.size(), 3u)
+      << "19200 with each parity, each once";
+  run->requestStop();
+
+  lines.clear();
+  modems.clear();
+  records.clear();
+  addLine({});
+  router.refusesLine = [](int, int) { return true; };
+  auto refusedEverywhere = makeRun({"provision", "--from", "unit.json"});
+  EXPECT_TRUE(drive(*refusedEverywhere, 20000)) << "a port that takes no setting stops";
+  ASSERT_EQ(refusedEverywhere->portFailures().size(), 1u);
+  EXPECT_EQ(refusedEverywhere->portFailures()[0].reason, production::Reason::LineSettingRefused);
+  EXPECT_EQ(refusedEverywhere->exitStatus(), production::kPortUnavailable);
+}
