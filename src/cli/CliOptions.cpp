@@ -72,12 +72,13 @@ Options:
   --help                 this text
   --version              the version
 
-Exit status: 0 done; 1 bad usage or value (nothing sent); 2 a port cannot be opened;
-3 no modem answered; 4 the modem refused a setting ("NOT"); 5 the read-back differs
-from what was written; 6 the modem stopped answering during the operation. With several
-ports: 0 when all succeeded, else the largest status among them. provision: 0 when
-every unit succeeded or was already set, else the largest status among the units; 7
-when the log could not be written.
+Exit status: 0 done; 1 bad usage or value (nothing sent); 2 a port cannot be opened, or
+the system refused its line settings; 3 no modem answered; 4 the modem refused a setting
+("NOT"); 5 the read-back differs from what was written; 6 the modem stopped answering
+during the operation; 130 interrupted (Ctrl-C: a write says what the modem heard). With
+several ports: 0 when all succeeded, else the largest status among them. provision: 0
+when every unit succeeded or was already set, else the largest status among the units; 7
+when the log could not be written; 130 after a second Ctrl-C.
 )";
 
 namespace {
