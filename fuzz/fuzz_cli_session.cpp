@@ -218,10 +218,17 @@ struct Arrivals {
   }
 };
 
-std::string commandFor(const std::string& field, const cli::WriteFields& fields) {
-  if (field == "channel") return *protocol::channelCommand(std::to_string(*fields.channel));
-  if (field == "power") return *protocol::powerCommand(*fields.powerItem);
-  if (field == "air_rate") return *protocol::airRateCommand(*fields.airRate);
+std::string commandFor(production::Field field, const cli::WriteFields& fields) {
+  switch (field) {
+    case production::Field::Channel:
+      return *protocol::channelCommand(std::to_string(*fields.channel));
+    case production::Field::Power:
+      return *protocol::powerCommand(*fields.powerItem);
+    case production::Field::AirRate:
+      return *protocol::airRateCommand(*fields.airRate);
+    case production::Field::Serial:
+      break;
+  }
   return *protocol::serialCommand(std::to_string(fields.serial->speed), fields.serial->parity);
 }
 
@@ -241,14 +248,14 @@ void checkMeaning(const cli::Invocation& invocation, const cli::PortResult& resu
     for (const auto& setting : result.settings.settings()) {
       if (setting.state != production::SettingState::Acknowledged) {
         check(result.status != production::kDone,
-              "status 0 with " + setting.label + " unacknowledged");
+              "status 0 with " + production::settingLabel(setting) + " unacknowledged");
         continue;
       }
       int64_t at = 0, nextAt = 0;
       check(sentAt(commandFor(setting.field, invocation.write), &at, &nextAt),
-            setting.label + " acknowledged but never sent");
+            production::settingLabel(setting) + " acknowledged but never sent");
       check(arrivals.cameBetween("OK\r\n", at, nextAt),
-            setting.label + " acknowledged without an OK after its command");
+            production::settingLabel(setting) + " acknowledged without an OK after its command");
     }
     if (result.status == production::kDone && invocation.verify) {
       const production::ReadValues& v = result.values;
