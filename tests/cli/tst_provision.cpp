@@ -612,3 +612,23 @@ TEST_F(Provision, LineSettingsThePortRefusesAreLeftOutAndSaidAsWhatTheyAre) {
   EXPECT_EQ(refusedEverywhere->portFailures()[0].reason, production::Reason::LineSettingRefused);
   EXPECT_EQ(refusedEverywhere->exitStatus(), production::kPortUnavailable);
 }
+
+// A unit whose read leaves a field unanswered is still configured: that field counts as
+// differing and is written with the others.
+TEST_F(Provision, AFieldTheReadLeftUnansweredIsWrittenLikeADifferingOne) {
+  addLine({{unit(5, '1', "2400", 19200, 'O')}}, 60000, 1000);
+  sim::ModemEngine& modem = *modems[0].engine;
+  modem.setFaultCommands({"KZ"});
+  modem.setFault(Fault::NoAnswer, true);
+  onWrite = [&](int, const std::string& bytes) {
+    if (bytes.rfind("KZSULV:", 0) == 0) modem.setFault(Fault::NoAnswer, false);
+  };
+  openReporter();
+  auto run = makeRun({"provision", "--from", "unit.json"});
+  EXPECT_FALSE(drive(*run, 8000));
+  ASSERT_EQ(records.size(), 1u) << out.str();
+  EXPECT_EQ(records[0].status, production::kDone) << records[0].message;
+  EXPECT_EQ(records[0].message, "changed air rate ? -> 20K; read back and verified");
+  EXPECT_EQ(modem.settings().airRate, "20K");
+  run->requestStop();
+}
