@@ -19,6 +19,9 @@ constexpr int kSequencerStepMs = 800;
 constexpr int kScanProbeMs = 800;
 constexpr int kChannelRepeatMs = 1000;
 constexpr int kPowerRepeatMs = 1000;
+// Reception hands bytes over two quiet polls after the poll that gathered them, so what
+// arrived by the end of an interval has been interpreted within three polls after it.
+constexpr int kReceptionHandOverMs = 3 * kReceptionPollMs;
 
 constexpr int kDefaultAirRate = 0;      // "2400"
 constexpr int kDefaultSerialSpeed = 3;  // "9600"
@@ -61,7 +64,8 @@ void MainWindow::createTimers() {
   scanTimer = make(kScanProbeMs, false, &MainWindow::onScanTick);
   channelBroadcastTimer = make(kChannelRepeatMs, false, &MainWindow::onChannelBroadcastTick);
   powerBroadcastTimer = make(kPowerRepeatMs, true, &MainWindow::onPowerBroadcastTick);
-  stepDeadlineTimer = make(kSequencerStepMs, false, &MainWindow::onStepDeadline);
+  stepDeadlineTimer =
+      make(kSequencerStepMs + kReceptionHandOverMs, false, &MainWindow::onStepDeadline);
 }
 
 void MainWindow::connectHandlers() {
@@ -135,6 +139,21 @@ void MainWindow::selectDefaults() {
   frequencyEdit->setText(firstFrequency);
   broadcastFrequencyEdit->setText(firstFrequency);
   MsgBoxCount = 0;
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  fitFrameToDesignedSize();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  fitFrameToDesignedSize();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  fitFrameToDesignedSize();
 }
 
 void MainWindow::onPortSettingsClicked() {
