@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -172,7 +173,10 @@ void MainWindow::onHelpClicked() {
   // Each language has its own guide: readme.txt, and readme-en.txt in English.
   const QString path = helpFilePath(QDir::currentPath(), QCoreApplication::applicationDirPath(),
                                     tr("readme.txt", "the file name of the guide"));
-  if (!platform_.shell.open(path)) platform_.boxes.warning(tr("%1文件打开出错！").arg(path));
+  if (platform_.shell.open(path)) return;
+  // Without a viewer for text files (a fresh Windows) the system's own shows the guide.
+  if (QFileInfo(path).isFile() && platform_.shell.openAsPlainText(path)) return;
+  platform_.boxes.warning(tr("%1文件打开出错！").arg(QDir::toNativeSeparators(path)));
 }
 
 void MainWindow::onExitClicked() {

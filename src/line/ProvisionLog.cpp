@@ -1,11 +1,11 @@
-#include "cli/ProvisionLog.h"
+#include "line/ProvisionLog.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "protocol/Text.h"
 
-namespace cli {
+namespace production {
 
 namespace {
 
@@ -161,4 +161,4 @@ void ProvisionLog::note(const std::string& text) {
   if (onNote) onNote(text);
 }
 
-}  // namespace cli
+}  // namespace production

@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/LogFiles.h"
+#include "line/LogFiles.h"
 
-namespace cli {
+namespace production {
 
 class ProvisionLog {
  public:
@@ -73,4 +73,4 @@ class LastRecordEnd {
   int64_t end_ = 0;
 };
 
-}  // namespace cli
+}  // namespace production

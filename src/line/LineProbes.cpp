@@ -1,9 +1,9 @@
-#include "cli/LineProbes.h"
+#include "line/LineProbes.h"
 
 #include "protocol/ValueTables.h"
 #include "serial/SerialLibrary.h"
 
-namespace cli {
+namespace production {
 
 std::optional<protocol::Probe> probeForLine(const LineSpec& line) {
   const auto speed = protocol::windowSerialSpeedItemForBaud(line.speed);
@@ -35,8 +35,4 @@ bool applyProbeLine(int sioPort, const LineSpec& line) {
                    protocol::kParities[*parity].code | kBits8 | kStop1) == kSioOk;
 }
 
-std::string lineText(const LineSpec& line) {
-  return std::to_string(line.speed) + line.parity;
-}
-
-}  // namespace cli
+}  // namespace production
