@@ -5,6 +5,7 @@
 #include "line/LineProbes.h"
 #include "line/SessionTexts.h"
 #include "protocol/Commands.h"
+#include "protocol/Fields.h"
 #include "protocol/ProbeTable.h"
 #include "protocol/ValueTables.h"
 #include "serial/SerialLibrary.h"
@@ -16,12 +17,6 @@ using protocol::ReplyKind;
 
 namespace {
 
-// Longest replies to the reads: "XD:16[494.30MHz]\r\n", "GL:8\r\n", "KZ:100K\r\n",
-// "CK:38400E\r\n".
-constexpr int kChannelReplyBytes = 18;
-constexpr int kPowerReplyBytes = 6;
-constexpr int kAirRateReplyBytes = 9;
-constexpr int kSerialReplyBytes = 11;
 constexpr int kBroadcastPeriodMs = 1000;
 constexpr int kNewSerialAttempts = 3;
 
@@ -67,8 +62,7 @@ std::optional<ReadValues> valueOf(const Reply& reply) {
 }
 
 bool isReadReply(ReplyKind kind) {
-  return kind == ReplyKind::Channel || kind == ReplyKind::Power || kind == ReplyKind::AirRate ||
-         kind == ReplyKind::Serial;
+  return protocol::fieldOfReply(kind).has_value();
 }
 
 // Copies the field that from holds; onlyIntoEmpty leaves a field that already has a value.
@@ -82,24 +76,34 @@ void fill(const ReadValues& from, ReadValues* into, bool onlyIntoEmpty) {
   if (from.serial && !(onlyIntoEmpty && into->serial)) into->serial = from.serial;
 }
 
-struct ReadStep {
-  const std::string* command;
-  ReplyKind kind;
-  int replyBytes;
-};
-
-ReadStep readStepFor(Field field) {
+// Whether the write was asked to send the field.
+bool given(Field field, const WriteFields& fields) {
   switch (field) {
     case Field::Channel:
-      return {&protocol::kReadChannelCommand, ReplyKind::Channel, kChannelReplyBytes};
+      return fields.channel.has_value();
     case Field::Power:
-      return {&protocol::kReadPowerCommand, ReplyKind::Power, kPowerReplyBytes};
+      return fields.powerItem.has_value();
     case Field::AirRate:
-      return {&protocol::kReadAirRateCommand, ReplyKind::AirRate, kAirRateReplyBytes};
+      return fields.airRate.has_value();
     case Field::Serial:
-      break;
+      return fields.serial.has_value();
   }
-  return {&protocol::kReadSerialCommand, ReplyKind::Serial, kSerialReplyBytes};
+  return false;
+}
+
+// The value a write sends, as people write it: "12", "low", "10K", "9600N".
+std::string givenText(Field field, const WriteFields& fields) {
+  switch (field) {
+    case Field::Channel:
+      return std::to_string(*fields.channel);
+    case Field::Power:
+      return powerName(*fields.powerItem);
+    case Field::AirRate:
+      return *fields.airRate;
+    case Field::Serial:
+      return lineText(*fields.serial);
+  }
+  return {};
 }
 
 bool answered(Field field, const ReadValues& values) {
@@ -155,19 +159,14 @@ Progress ofField(Phase phase, Field field) {
 
 std::vector<Field> writeOrder(const WriteFields& fields) {
   std::vector<Field> order;
-  if (fields.channel) order.push_back(Field::Channel);
-  if (fields.powerItem) order.push_back(Field::Power);
-  if (fields.airRate) order.push_back(Field::AirRate);
-  if (fields.serial) order.push_back(Field::Serial);
+  for (Field field : protocol::writeOrder())
+    if (given(field, fields)) order.push_back(field);
   return order;
 }
 
 SettingStates plannedSettings(const WriteFields& fields) {
   SettingStates planned;
-  if (fields.channel) planned.add(Field::Channel, std::to_string(*fields.channel));
-  if (fields.powerItem) planned.add(Field::Power, powerName(*fields.powerItem));
-  if (fields.airRate) planned.add(Field::AirRate, *fields.airRate);
-  if (fields.serial) planned.add(Field::Serial, lineText(*fields.serial));
+  for (Field field : writeOrder(fields)) planned.add(field, givenText(field, fields));
   return planned;
 }
 
@@ -502,14 +501,14 @@ void ModemSession::readFields(std::vector<Field> fields, std::size_t next, Phase
                               ReadValues* into, std::function<void()> done) {
   if (next >= fields.size()) return done();
   const Field field = fields[next];
-  const ReadStep step = readStepFor(field);
+  const protocol::FieldRow& step = protocol::fieldRow(field);
   lateReadsInto_ = into;
   if (answered(field, *into))
     return readFields(std::move(fields), next + 1, readPhase, into, std::move(done));
   setProgress(ofField(readPhase, field));
-  if (std::find(lateKinds_.begin(), lateKinds_.end(), step.kind) == lateKinds_.end())
-    lateKinds_.push_back(step.kind);
-  ask(*step.command, {step.kind}, step.replyBytes,
+  if (std::find(lateKinds_.begin(), lateKinds_.end(), step.reply) == lateKinds_.end())
+    lateKinds_.push_back(step.reply);
+  ask(step.readCommand, {step.reply}, step.longestReplyBytes,
       [this, fields = std::move(fields), next, readPhase, into,
        done = std::move(done)](std::optional<Reply> reply) mutable {
         if (reply) fill(*valueOf(*reply), into, false);
@@ -518,9 +517,13 @@ void ModemSession::readFields(std::vector<Field> fields, std::size_t next, Phase
 }
 
 void ModemSession::runRead() {
-  const std::vector<Field> fields = {Field::Channel, Field::Power, Field::AirRate, Field::Serial};
+  std::vector<Field> fields;
   // Any read reply tells its field, so a late one may fill an empty field from the start.
-  lateKinds_ = {ReplyKind::Channel, ReplyKind::Power, ReplyKind::AirRate, ReplyKind::Serial};
+  lateKinds_.clear();
+  for (const protocol::FieldRow& row : protocol::kFields) {
+    fields.push_back(row.field);
+    lateKinds_.push_back(row.reply);
+  }
   discardInput();
   readFields(fields, 0, Phase::Reading, &result_.values, [this, fields] {
     lateReadsInto_ = nullptr;
