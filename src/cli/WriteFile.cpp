@@ -76,6 +76,16 @@ std::string settingsFaultText(const settings::Fault& fault) {
   return {};
 }
 
+settings::Settings settingsOf(const production::ReadValues& values) {
+  settings::Settings out;
+  out.channel = values.channel;
+  out.powerItem = values.powerItem;
+  out.airRate = values.airRate;
+  if (values.serial)
+    out.serial = settings::SerialSettings{values.serial->speed, values.serial->parity};
+  return out;
+}
+
 bool parseWriteFile(const std::string& text, WriteFields* fields, std::string* error) {
   return taken(settings::readSettings(QByteArray::fromStdString(text)), fields, error);
 }

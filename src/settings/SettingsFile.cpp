@@ -215,7 +215,12 @@ ReadResult readSettingsFile(const QString& path) {
   return readSettings(text);
 }
 
-std::string settingsMembers(const Settings& settings, const std::optional<std::string>& frequency) {
+namespace {
+
+// The members of the settings object; reported: also the keys of values the modem only
+// reports; only: one field's members alone.
+std::string members(const Settings& settings, const std::optional<std::string>& frequency,
+                    bool reported, std::optional<protocol::Field> only = std::nullopt) {
   const auto orNull = [](const std::optional<std::string>& text) {
     return text ? QJsonValue(QString::fromStdString(*text)) : QJsonValue();
   };
@@ -223,7 +228,9 @@ std::string settingsMembers(const Settings& settings, const std::optional<std::s
       settings.powerItem && *settings.powerItem >= 0 && *settings.powerItem < protocol::kPowerCount;
   std::string out;
   for (const protocol::FieldRow& row : protocol::kFields) {
+    if (only && row.field != *only) continue;
     for (int index = 0; index < row.keyCount; ++index) {
+      if (!reported && !row.keys[index].written) continue;
       QJsonValue value;
       switch (row.field) {
         case protocol::Field::Channel:
@@ -246,6 +253,20 @@ std::string settingsMembers(const Settings& settings, const std::optional<std::s
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string settingsMembers(const Settings& settings, const std::optional<std::string>& frequency) {
+  return members(settings, frequency, true);
+}
+
+std::string writtenSettingsMembers(const Settings& settings) {
+  return members(settings, std::nullopt, false);
+}
+
+std::string fieldMembers(const Settings& settings, protocol::Field field) {
+  return members(settings, std::nullopt, false, field);
 }
 
 std::string jsonMember(const char* key, const QJsonValue& value) {

@@ -9,6 +9,9 @@
 //                       kMaxFileBytes without reading more than that
 //   settingsMembers()   the members of the object in the documented order, null for a
 //                       missing setting: `"channel": 7, "frequency": "488.63MHz", ...`
+//   writtenSettingsMembers()  the same without the values the modem only reports (the
+//                       frequency): `"channel": 7, "power": "low", ...`
+//   fieldMembers()      one field's members alone: `"serial_speed": 9600, "parity": "N"`
 //   writeSettings()     a whole file: the object on one line and a newline
 //   jsonMember()        one member as `"key": value`, the value in compact JSON
 //
@@ -24,6 +27,8 @@
 #include <QString>
 #include <optional>
 #include <string>
+
+#include "protocol/Fields.h"
 
 namespace settings {
 
@@ -81,6 +86,8 @@ ReadResult readSettings(const QByteArray& text);
 ReadResult readSettingsFile(const QString& path);
 
 std::string settingsMembers(const Settings& settings, const std::optional<std::string>& frequency);
+std::string writtenSettingsMembers(const Settings& settings);
+std::string fieldMembers(const Settings& settings, protocol::Field field);
 std::string writeSettings(const Settings& settings, const std::optional<std::string>& frequency);
 std::string jsonMember(const char* key, const QJsonValue& value);
 
