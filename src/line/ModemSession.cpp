@@ -67,13 +67,27 @@ bool isReadReply(ReplyKind kind) {
 
 // Copies the field that from holds; onlyIntoEmpty leaves a field that already has a value.
 void fill(const ReadValues& from, ReadValues* into, bool onlyIntoEmpty) {
-  if (from.channel && !(onlyIntoEmpty && into->channel)) {
-    into->channel = from.channel;
-    into->frequency = from.frequency;
+  const auto copy = [onlyIntoEmpty](const auto& value, auto& target) {
+    if (!value || (onlyIntoEmpty && target)) return false;
+    target = value;
+    return true;
+  };
+  for (const protocol::FieldRow& row : protocol::kFields) {
+    switch (row.field) {
+      case Field::Channel:
+        if (copy(from.channel, into->channel)) into->frequency = from.frequency;
+        break;
+      case Field::Power:
+        copy(from.powerItem, into->powerItem);
+        break;
+      case Field::AirRate:
+        copy(from.airRate, into->airRate);
+        break;
+      case Field::Serial:
+        copy(from.serial, into->serial);
+        break;
+    }
   }
-  if (from.powerItem && !(onlyIntoEmpty && into->powerItem)) into->powerItem = from.powerItem;
-  if (from.airRate && !(onlyIntoEmpty && into->airRate)) into->airRate = from.airRate;
-  if (from.serial && !(onlyIntoEmpty && into->serial)) into->serial = from.serial;
 }
 
 // Whether the write was asked to send the field.
