@@ -3,24 +3,25 @@
 #include <algorithm>
 #include <vector>
 
-#include "protocol/Text.h"
-
 namespace production {
 
 namespace {
 
 constexpr std::size_t kScanChunk = 64 * 1024;
 
-// Where each field of a CSV line ends (quotes respected), the line's end included.
-std::vector<std::size_t> fieldEnds(const std::string& line) {
-  std::vector<std::size_t> ends;
+// The fields of a CSV line as they stand, quotes kept.
+std::vector<std::string> csvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
   bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '"') quoted = !quoted;
-    if (line[i] == ',' && !quoted) ends.push_back(i);
+  for (const char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
   }
-  ends.push_back(line.size());
-  return ends;
+  return fields;
 }
 
 }  // namespace
@@ -54,23 +55,33 @@ bool ProvisionLog::adopt(std::unique_ptr<LogFile> file, std::string* error) {
   if (head.empty()) {
     file_ = std::move(file);
     lineEnd_ = "\n";
-    columns_ = fieldEnds(header_).size();
+    columns_.clear();
     return writeSynced(header_ + lineEnd_, error);
   }
   const std::size_t end = head.find('\n');
   std::string first = head.substr(0, end);
   const bool crlf = !first.empty() && first.back() == '\r';
   if (crlf) first.pop_back();
-  // Columns are only ever added at the end, so a log begun with fewer of them goes on with
-  // its own: each row keeps the columns the log's header names.
+  // A log begun under an earlier header goes on with its own columns, each taken from the
+  // row by its name.
   const bool earlier =
-      std::find(earlierHeaders_.begin(), earlierHeaders_.end(), first) != earlierHeaders_.end() &&
-      protocol::startsWith(header_, first + ",");
-  if (end == std::string::npos || (first != header_ && !earlier)) {
+      std::find(earlierHeaders_.begin(), earlierHeaders_.end(), first) != earlierHeaders_.end();
+  columns_.clear();
+  if (earlier && first != header_) {
+    const std::vector<std::string> names = csvFields(header_);
+    for (const std::string& column : csvFields(first)) {
+      const auto at = std::find(names.begin(), names.end(), column);
+      if (at == names.end()) {
+        columns_.clear();
+        break;
+      }
+      columns_.push_back(static_cast<std::size_t>(at - names.begin()));
+    }
+  }
+  if (end == std::string::npos || (first != header_ && columns_.empty())) {
     *error = "its first line is not the provision log's header (" + header_ + ")";
     return false;
   }
-  columns_ = fieldEnds(first).size();
   // The whole file is read once: whether a line end closes a record depends on every quote
   // before it.
   LastRecordEnd records;
@@ -115,8 +126,13 @@ bool ProvisionLog::append(const std::string& row, std::string* error) {
   if (file_ && followPath(error)) {
     std::string ignored;
     const std::optional<int64_t> before = file_->size(error);
-    const std::vector<std::size_t> ends = fieldEnds(row);
-    const std::string kept = ends.size() > columns_ ? row.substr(0, ends[columns_ - 1]) : row;
+    std::string kept = row;
+    if (!columns_.empty()) {
+      const std::vector<std::string> fields = csvFields(row);
+      kept.clear();
+      for (std::size_t column : columns_)
+        kept += (kept.empty() ? "" : ",") + (column < fields.size() ? fields[column] : "");
+    }
     if (before && writeSynced(kept + lineEnd_, error)) return true;
     // Never leave part of a row behind: the next reader would take it for a whole one.
     if (before && file_->truncate(*before, &ignored)) file_->sync(&ignored);

@@ -5,12 +5,12 @@
 //   open()    opens or creates the file. A new or empty file gets the header row first; a
 //             file that begins with the same header is continued with the header's line
 //             end (LF, or CR LF); so is a file that begins with one of the earlier
-//             headers (the header before columns were added at its end), whose rows then
-//             keep that header's columns. A last record cut short (no line end after it, quotes
-//             respected as in RFC 4180) is moved out into a new file beside the log
-//             (FILE.cut, FILE.cut-2, ...) and the log cut back to its last whole record,
-//             so no row is ever continued into. A file with another first line, a file
-//             that cannot be opened or a tail that cannot be moved is refused with the
+//             headers (before columns were added), whose rows then keep that header's
+//             columns, each taken from the row by its name. A last record cut short (no
+//             line end after it, quotes respected as in RFC 4180) is moved out into a new
+//             file beside the log (FILE.cut, FILE.cut-2, ...) and the log cut back to its
+//             last whole record, so no row is ever continued into. A file with another first line,
+//             a file that cannot be opened or a tail that cannot be moved is refused with the
 //             reason, before anything is sent.
 //   append()  first checks that the path still names the open file: a file put in its
 //             place (an editor's save) is continued when it starts with the header, and a
@@ -35,7 +35,7 @@ class ProvisionLog {
  public:
   explicit ProvisionLog(LogFiles& files = systemLogFiles()) : files_(files) {}
 
-  // earlierHeaders: the headers the log had before columns were added at its end.
+  // earlierHeaders: the headers the log had before columns were added.
   bool open(const std::string& path, const std::string& header, std::string* error,
             std::vector<std::string> earlierHeaders = {});
   bool append(const std::string& row, std::string* error);
@@ -55,7 +55,9 @@ class ProvisionLog {
   std::string header_;
   std::vector<std::string> earlierHeaders_;
   std::string lineEnd_ = "\n";
-  std::size_t columns_ = 0;  // of the file's header: a row's further columns are left out
+  // Under an earlier header: the row's fields, by their place in the header, that its
+  // columns take; empty under the header itself.
+  std::vector<std::size_t> columns_;
   std::unique_ptr<LogFile> file_;
   std::string failure_;  // why the log takes no more rows
 };
