@@ -44,7 +44,7 @@ struct SerialSettings {
 struct Settings {
   std::optional<int> channel;          // 1 .. 16
   std::optional<int> powerItem;        // 0 high, 1 middle, 2 low
-  std::optional<std::string> airRate;  // "2400", "4800", "10K", "20K", "50K", "100K"
+  std::optional<std::string> airRate;  // an air rate's wire text (protocol/ValueTables.h)
   std::optional<SerialSettings> serial;
   bool empty() const { return !channel && !powerItem && !airRate && !serial; }
   bool operator==(const Settings& o) const {
