@@ -9,6 +9,7 @@
 
 #include "cli/ProvisionRun.h"
 #include "cli/StopRequests.h"
+#include "cli/WriteFailure.h"
 
 namespace cli {
 
@@ -47,7 +48,16 @@ void ProvisionReporter::report(const UnitRecord& record) {
     ++unitsNotLogged_;
     err_ << row << std::endl;
   }
-  out_ << (json_ ? unitJson(record) : unitText(record)) << std::endl;
+  out_ << (json_ ? unitJson(record) : unitText(record)) << '\n';
+  if (!stdoutFailed_) {
+    if (const auto failure = writeFailure(out_)) {
+      stdoutFailed_ = true;
+      err_ << "dravlin-cli: stdout could not be written: " << *failure
+           << (logging ? "; the units' lines there are lost, their rows are in the log"
+                       : "; the units' lines there are lost")
+           << std::endl;
+    }
+  }
   if (bell_ && record.status != kDone) err_ << '\a' << std::flush;
 }
 
@@ -105,7 +115,7 @@ int runProvisionProgram(TimerFactory& timers, const Invocation& invocation,
   std::cerr << "dravlin-cli: " << summaryText(run.tally(), reporter.unitsNotLogged()) << std::endl;
   std::cout.flush();
   if (interrupted) return 130;
-  return reporter.logFailed() ? kLogNotWritten : run.exitStatus();
+  return reporter.logFailed() || reporter.recordLost() ? kLogNotWritten : run.exitStatus();
 }
 
 }  // namespace cli
