@@ -12,6 +12,9 @@
 //                        with its reason instead, to be reported; nothing to do on Windows.
 //   stderrIsConsole()    whether stderr is a terminal or console, where the bell and the
 //                        progress line are seen.
+//   stderrTakesEscapes() whether that terminal or console acts on terminal escapes: a POSIX
+//                        terminal does; on Windows, false: a console's virtual-terminal mode
+//                        can be set where it is not acted on.
 
 #include <functional>
 #include <memory>
@@ -30,5 +33,6 @@ std::unique_ptr<StopRequestWatch> watchStopRequests(std::function<void()> onStop
 void letWritesFail();
 
 bool stderrIsConsole();
+bool stderrTakesEscapes();
 
 }  // namespace cli

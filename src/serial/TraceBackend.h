@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QString>
 #include <QTextStream>
 #include <functional>
@@ -45,5 +46,5 @@ class TraceBackend : public SerialBackend {
   QElapsedTimer clock_;
   QFile file_;
   QTextStream out_;
-  QString lineText_[13];
+  QMap<int, QString> lineText_;  // the line settings each port was last set to
 };

@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/LogFiles.h"
+#include "line/LogFiles.h"
 
-namespace cli {
+namespace production {
 
 namespace {
 
@@ -156,4 +156,4 @@ LogFiles& systemLogFiles() {
   return files;
 }
 
-}  // namespace cli
+}  // namespace production
