@@ -14,6 +14,7 @@
 #include "cli/PortProblemText.h"
 #include "cli/ProvisionProgram.h"
 #include "cli/StopRequests.h"
+#include "cli/WriteFailure.h"
 #include "cli/WriteFile.h"
 #include "platform/QtTimer.h"
 #include "serial/ComPortMap.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   }
 
   QCoreApplication app(argc, argv);
+  cli::letWritesFail();
   if (invocation.command == cli::Command::Ports) return listPorts(invocation.json);
 
   cli::WriteFields fields = invocation.write;
@@ -145,6 +147,11 @@ int main(int argc, char** argv) {
     if (!trace.openFile(tracePath, &error)) {
       return refuse("--trace " + invocation.tracePath + ": " + error.toStdString());
     }
+    trace.onWriteFailed = [&invocation](const QString& reason) {
+      std::cerr << "dravlin-cli: --trace " << invocation.tracePath
+                << " could not be written: " << reason.toStdString()
+                << "; it ends there, the run goes on" << std::endl;
+    };
     sio_set_backend(&trace);
   }
 
@@ -192,7 +199,11 @@ int main(int argc, char** argv) {
 
   const auto results = runner.results();
   cli::printResults(results, invocation.json, std::cout, std::cerr);
-  std::cout.flush();
   sio_set_backend(nullptr);
+  if (const auto failure = cli::writeFailure(std::cout)) {
+    std::cerr << "dravlin-cli: stdout could not be written: " << *failure
+              << "; the results are lost\n";
+    return production::kLogNotWritten;
+  }
   return cli::combinedStatus(results);
 }

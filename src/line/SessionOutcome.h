@@ -31,7 +31,7 @@ enum ExitStatus {
   kRefused = 4,
   kVerifyMismatch = 5,
   kStoppedAnswering = 6,
-  kLogNotWritten = 7,  // provision only: a unit's row could not be written to the log
+  kLogNotWritten = 7,  // the record could not be written: a provision log row, or stdout
   kInterrupted = 130,
 };
 

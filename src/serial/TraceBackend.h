@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 #include <QTextStream>
+#include <functional>
 
 #include "serial/SerialLibrary.h"
 
@@ -21,6 +22,9 @@ class TraceBackend : public SerialBackend {
 
   // Opens (truncates) the trace file; false with a reason when it cannot be written.
   bool openFile(const QString& path, QString* error);
+  // The first line that cannot be written (a full disk, a size limit) ends the trace and
+  // gives the system's reason here.
+  std::function<void(const QString& reason)> onWriteFailed;
 
   int open(int port) override;
   int close(int port) override;

@@ -145,6 +145,42 @@ TEST(ProvisionLog, ARowThatCannotBeWrittenWholeIsCutBackAndTheLogTakesNoMore) {
   }
 }
 
+// Two stations may share one log: neither sees it before the other's header or repair, and
+// neither's cut-back after a failed row can take the other's row.
+TEST(ProvisionLog, EveryChangeIsMadeUnderTheLockAndEveryRepairIsSynced) {
+  const std::string header = cli::kProvisionLogHeader;
+  FakeLogFiles files;
+  files.replace("new.csv", "");
+  files.replace("cut.csv", header + "\nold\npart of a ro");
+  files.replace("cut.csv.cut", "an earlier tail");
+  for (const std::string path : {"new.csv", "cut.csv"}) {
+    SCOPED_TRACE(path);
+    cli::ProvisionLog log(files);
+    std::string error;
+    ASSERT_TRUE(log.open(path, header, &error)) << error;
+    ASSERT_TRUE(log.append("unit 1", &error)) << error;
+    files.spaceLeft = 3;
+    EXPECT_FALSE(log.append("unit 2", &error));
+    files.spaceLeft.reset();
+    EXPECT_EQ(files.unlockedChanges, 0);
+  }
+  EXPECT_EQ(files.contents("new.csv"), header + "\nunit 1\n");
+  EXPECT_EQ(files.contents("cut.csv"), header + "\nold\nunit 1\n");
+  EXPECT_EQ(files.contents("cut.csv.cut"), "an earlier tail") << "an existing tail is kept";
+  EXPECT_EQ(files.synced("cut.csv.cut-2"), "part of a ro");
+}
+
+// A power cut right after the repair must not bring the cut tail back into the log.
+TEST(ProvisionLog, TheCutBackOfACutTailIsSyncedBeforeAnyRow) {
+  const std::string header = cli::kProvisionLogHeader;
+  FakeLogFiles files;
+  files.replace("cut.csv", header + "\nold\npart");
+  cli::ProvisionLog log(files);
+  std::string error;
+  ASSERT_TRUE(log.open("cut.csv", header, &error)) << error;
+  EXPECT_EQ(files.synced("cut.csv"), header + "\nold\n");
+}
+
 TEST(ProvisionLog, TheRowGoesToTheFileThePathNamesNow) {
   const std::string header = production::kProvisionLogHeader;
   const std::string cut = header + "\nunit 1\nunit 2,\"cut";
