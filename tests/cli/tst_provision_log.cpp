@@ -148,14 +148,14 @@ TEST(ProvisionLog, ARowThatCannotBeWrittenWholeIsCutBackAndTheLogTakesNoMore) {
 // Two stations may share one log: neither sees it before the other's header or repair, and
 // neither's cut-back after a failed row can take the other's row.
 TEST(ProvisionLog, EveryChangeIsMadeUnderTheLockAndEveryRepairIsSynced) {
-  const std::string header = cli::kProvisionLogHeader;
+  const std::string header = production::kProvisionLogHeader;
   FakeLogFiles files;
   files.replace("new.csv", "");
   files.replace("cut.csv", header + "\nold\npart of a ro");
   files.replace("cut.csv.cut", "an earlier tail");
   for (const std::string path : {"new.csv", "cut.csv"}) {
     SCOPED_TRACE(path);
-    cli::ProvisionLog log(files);
+    production::ProvisionLog log(files);
     std::string error;
     ASSERT_TRUE(log.open(path, header, &error)) << error;
     ASSERT_TRUE(log.append("unit 1", &error)) << error;
@@ -172,10 +172,10 @@ TEST(ProvisionLog, EveryChangeIsMadeUnderTheLockAndEveryRepairIsSynced) {
 
 // A power cut right after the repair must not bring the cut tail back into the log.
 TEST(ProvisionLog, TheCutBackOfACutTailIsSyncedBeforeAnyRow) {
-  const std::string header = cli::kProvisionLogHeader;
+  const std::string header = production::kProvisionLogHeader;
   FakeLogFiles files;
   files.replace("cut.csv", header + "\nold\npart");
-  cli::ProvisionLog log(files);
+  production::ProvisionLog log(files);
   std::string error;
   ASSERT_TRUE(log.open("cut.csv", header, &error)) << error;
   EXPECT_EQ(files.synced("cut.csv"), header + "\nold\n");
