@@ -46,6 +46,16 @@ std::string openFailureReason(const std::string& device) {
   return cli::portProblemText(diagnosePort(path, inspectPort(path)));
 }
 
+// The USB serial number of the adapter behind a device path, as the system lists it now.
+std::string adapterSerialOf(const QString& path) {
+  const QString device = QFileInfo(path).canonicalFilePath();
+  for (const SerialDevice& listed : SystemSerialDevices().devices()) {
+    if (listed.path == path || (!device.isEmpty() && listed.path == device))
+      return listed.serialNumber.toStdString();
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +126,7 @@ int main(int argc, char** argv) {
       target.sioPort = static_cast<int>(sioDevices.size()) + 1;
       sioDevices.insert(target.sioPort, path);
       target.openFailureReason = [path] { return openFailureReason(path.toStdString()); };
+      target.adapterSerial = [path] { return adapterSerialOf(path); };
     }
     targets.push_back(target);
   }

@@ -60,6 +60,13 @@ class ModemSession {
   static constexpr int kPollMs = 2;
   static constexpr int kSettleCharacters = 3;
   static constexpr int kMinSettleMs = 10;
+  // A modem may send an answer twice, 20-40 ms apart: between two commands with the same
+  // kinds of answer the line must have been quiet this long, plus a reply's time on the wire.
+  static constexpr int kRepeatQuietMs = 50;
+  static constexpr int kMaxQuietRestarts = 3;
+  // How long a modem may stay deaf after its "OK" to new serial settings (it reconfigures
+  // its own port).
+  static constexpr int kNewSerialWindowMs = 1500;
 
   ModemSession(TimerFactory& timers, int sioPort, std::string portName, SessionOptions options,
                std::function<std::string()> openFailureReason);
@@ -92,13 +99,24 @@ class ModemSession {
   bool send(const std::string& command);
   // Once the line has settled after the last answer: empties the input, sends the command,
   // runs sent, and waits for one of the awaited replies (then gets nullopt at the deadline).
+  // extraWaitMs lengthens the reply's wait (a confirming probe gives a late modem longer).
   void ask(const std::string& command, std::vector<protocol::ReplyKind> awaited, int replyBytes,
-           ReplyHandler then, std::function<void()> sent = nullptr);
+           ReplyHandler then, std::function<void()> sent = nullptr, int extraWaitMs = 0);
   void awaitReply(const std::string& command, std::vector<protocol::ReplyKind> awaited,
-                  int replyBytes, ReplyHandler then);
+                  int replyBytes, ReplyHandler then, int extraWaitMs);
+  int replyWaitMs(const std::string& command, int replyBytes) const;
   int settleMs() const;
+  int quietMs() const;
+  // Turns the settle after the last answer into a wait for the line to be quiet, then runs then.
+  void afterQuiet(std::function<void()> then);
   void lineSettled();
   void poll();
+  // Reads what the port holds into received_; false when the port failed (the session ends).
+  bool readInput();
+  // Places each whole line of received_: the answer awaited (when mayAnswer; true once taken),
+  // else a late read filling its empty field, else a stray.
+  bool placeLines(bool mayAnswer);
+  void stray(const protocol::Reply& reply, const std::string& line);
   void deadlinePassed();
 
   void findModem(std::function<void()> found);
@@ -112,7 +130,8 @@ class ModemSession {
                   std::function<void()> done);
   void runRead();
   void writeStep(std::size_t next);
-  void confirmNewSerial(int attemptsLeft);
+  void confirmNewSerial();
+  void finishUnverifiedWrite();
   void verify();
   void runStep(const std::string& command, CommandStep step, std::function<void()> then);
   void runBroadcast();
@@ -129,7 +148,13 @@ class ModemSession {
   std::unique_ptr<Timer> paceTimer_;
   std::unique_ptr<Timer> drainTimer_;
   std::unique_ptr<Timer> settleTimer_;
+  std::unique_ptr<Timer> windowTimer_;
   std::function<void()> settled_;  // the next step, held while the line settles
+  bool quietWait_ = false;         // the settle lasts until the line is quiet
+  int quietRestarts_ = 0;
+  std::vector<protocol::ReplyKind> lastAnswerKinds_;  // what the last answered command awaited
+  std::optional<Field> lastSettingAnswered_;
+  bool newSerialWindowOver_ = false;
 
   LineSpec line_;
   bool portOpen_ = false;

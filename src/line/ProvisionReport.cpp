@@ -73,7 +73,14 @@ ReadValues valuesAfter(const ReadValues& before, const WriteFields& written,
                        const SettingStates& settings, const ReadValues* readBack) {
   ReadValues after = before;
   // Acknowledged: the value written; sent without an acknowledgement: unknown; not sent:
-  // as before.
+  // as before. A read-back that stopped short (the device went away) speaks only for the
+  // fields it read.
+  const auto readBackOf = [&settings, readBack](Field field) -> const ReadValues* {
+    const SettingStates::Setting* setting = settings.find(field);
+    const bool read = setting && (setting->readBack == ReadBack::Equal ||
+                                  setting->readBack == ReadBack::Different);
+    return read ? readBack : nullptr;
+  };
   const auto take = [&settings](Field field, auto& value, const auto& writtenValue) {
     const SettingStates::Setting* setting = settings.find(field);
     if (!setting || !setting->sent()) return false;
@@ -87,28 +94,31 @@ ReadValues valuesAfter(const ReadValues& before, const WriteFields& written,
   };
   if (written.channel) {
     if (take(Field::Channel, after.channel, written.channel)) after.frequency.reset();
-    if (readBack) after.channel = readBack->channel;
+    if (const ReadValues* read = readBackOf(Field::Channel)) after.channel = read->channel;
   }
   if (written.powerItem) {
     take(Field::Power, after.powerItem, written.powerItem);
-    if (readBack) after.powerItem = readBack->powerItem;
+    if (const ReadValues* read = readBackOf(Field::Power)) after.powerItem = read->powerItem;
   }
   if (written.airRate) {
     take(Field::AirRate, after.airRate, written.airRate);
-    if (readBack) after.airRate = readBack->airRate;
+    if (const ReadValues* read = readBackOf(Field::AirRate)) after.airRate = read->airRate;
   }
   if (written.serial) {
     take(Field::Serial, after.serial, written.serial);
-    if (readBack) after.serial = readBack->serial;
+    if (const ReadValues* read = readBackOf(Field::Serial)) after.serial = read->serial;
   }
   return after;
 }
 
 std::string unitMessage(const SessionOptions& options, const UnitRecord& record) {
-  if (record.alreadySet) return "already set";
+  const std::string dropout =
+      record.droppedOut ? "; the device dropped out and the unit was configured again" : "";
+  if (record.alreadySet) return "already set" + dropout;
   if (record.status == kDone) {
     return "changed " + changes(record.before, record.after) +
-           (record.verified ? "; read back and verified" : "; not read back (--no-verify)");
+           (record.verified ? "; read back and verified" : "; not read back (--no-verify)") +
+           dropout;
   }
   const SettingStates& settings = record.session.settings;
   std::string message = reasonText(options, record.session);
@@ -126,7 +136,7 @@ std::string unitMessage(const SessionOptions& options, const UnitRecord& record)
   }
   if (any({SettingState::NotSent}))
     message += "; not sent: " + labelsOf(settings, SettingState::NotSent);
-  return message;
+  return message + dropout;
 }
 
 std::string csvRow(const UnitRecord& r) {

@@ -30,6 +30,8 @@ int exitStatusFor(Reason reason) {
     case Reason::StepUnanswered:
     case Reason::LocalChannelUnanswered:
     case Reason::UnitInterrupted:
+    case Reason::StrayReplies:
+    case Reason::UnitWentAway:
       return kStoppedAnswering;
     case Reason::Interrupted:
       return kInterrupted;

@@ -20,6 +20,7 @@
 #include "line/ModemValues.h"
 #include "line/SessionOptions.h"
 #include "line/SettingStates.h"
+#include "protocol/Replies.h"
 
 namespace production {
 
@@ -57,11 +58,21 @@ enum class Reason {
   LocalChannelUnanswered,
   Interrupted,      // a stop request ended the session
   UnitInterrupted,  // provision: stopped before the unit was finished
+  StrayReplies,     // a write without read-back heard replies no command asked for (strays)
+  UnitWentAway,     // provision: the device went away under the unit and did not come back
 };
 
 int exitStatusFor(Reason reason);
 
 enum class CommandStep { OasOn, OasOff, TransmitTest, ReceiveTest, TrimUp, TrimDown };
+
+// A whole reply line no command could take: a repeated answer, another talker's line, one
+// queued before a command went out. afterSetting: the setting answered last before it.
+struct StrayReply {
+  protocol::ReplyKind kind = protocol::ReplyKind::Unrecognised;
+  std::string line;  // without its CR LF, as it came
+  std::optional<Field> afterSetting;
+};
 
 struct PortResult {
   std::string port;  // as the user named it
@@ -82,6 +93,7 @@ struct PortResult {
   int broadcastsSent = 0;
   int trimSteps = 0;
   bool probeAnswered = false;  // test exit: the modem answered the probe before the reset
+  std::vector<StrayReply> strays;
 };
 
 enum class Phase {

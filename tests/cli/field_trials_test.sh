@@ -163,7 +163,7 @@ grep -q '^dravlin-cli: the log could not be written: File too large' "$work/err"
 grep -q '^dravlin-cli: 1 unit: 1 done, 0 already set, 0 failed; 1 not in the log$' "$work/err" ||
   fail "size limit on the log: no summary: $(cat "$work/err")"
 [ "$(cat "$work/limit.csv")" = "$header" ] || fail "size limit on the log: torn: $(cat "$work/limit.csv")"
-prlimit --fsize=20 "$cli" --port "$work/limit" --json read 2>&1 >"$work/limit.out" |
+prlimit --fsize=100 "$cli" --port "$work/limit" --json read 2>&1 >"$work/limit.out" |
   cat >"$work/err"
 status=${PIPESTATUS[0]}
 [ "$status" = 7 ] || fail "size limit on stdout: status $status, want 7 ($(cat "$work/err"))"
