@@ -127,24 +127,28 @@ for deaf in 300 1000; do
 done
 
 # An adapter dropping out for 400 ms under a configured unit: the same unit, never recorded
-# again. Dropping out while the unit is configured: one row, with the final outcome.
-for at in 2000 590; do
-  start_sim "drop$at" "$work/unit.txt" --present 6000 --fault "dropout=$at,400"
-  "$cli" --port "$work/drop$at" provision --from "$work/target.json" --count 2 \
-    --log "$work/drop$at.csv" >"$work/drop$at.out" 2>"$work/drop$at.err" &
-  station=$!
-  wait_for "$work/drop$at.log" "unit 1 leaves" 100 || fail "dropout at $at ms: the unit never left"
+# again. Dropping out while the unit is configured (its answers 100 ms late, so that takes
+# about a second): one row, with the final outcome.
+dropout_trial() {
+  local name="$1" at="$2" delay="$3" margin="$4"
+  start_sim "$name" "$work/unit.txt" --present 6000 --fault "dropout=$at,400" --answer-delay "$delay"
+  "$cli" --port "$work/$name" --timeout "$margin" provision --from "$work/target.json" \
+    --count 2 --log "$work/$name.csv" >"$work/$name.out" 2>"$work/$name.err" &
+  local station=$!
+  wait_for "$work/$name.log" "unit 1 leaves" 100 || fail "dropout $name: the unit never left"
   sleep 1.5
   kill -TERM "$station" 2>/dev/null
   wait "$station"
-  status=$?
-  [ "$status" = 0 ] || fail "dropout at $at ms: status $status, want 0 ($(cat "$work/drop$at.err"))"
-  [ "$(rows "$work/drop$at.csv")" = 1 ] || fail "dropout at $at ms: rows: $(cat "$work/drop$at.csv")"
-  grep -q "$configured" "$work/drop$at.log" ||
-    fail "dropout at $at ms: left unconfigured: $(grep leaves "$work/drop$at.log")"
-done
-grep -q '^20[^,]*,[^,]*,1,0,"changed .*dropped out' "$work/drop590.csv" ||
-  fail "dropout while configuring: the row does not say so: $(cat "$work/drop590.csv")"
+  local status=$?
+  [ "$status" = 0 ] || fail "dropout $name: status $status, want 0 ($(cat "$work/$name.err"))"
+  [ "$(rows "$work/$name.csv")" = 1 ] || fail "dropout $name: rows: $(cat "$work/$name.csv")"
+  grep -q "$configured" "$work/$name.log" ||
+    fail "dropout $name: left unconfigured: $(grep leaves "$work/$name.log")"
+}
+dropout_trial dropleaving 2000 20 100
+dropout_trial dropconfiguring 600 100 300
+grep -q '^20[^,]*,[^,]*,1,0,"changed .*dropped out' "$work/dropconfiguring.csv" ||
+  fail "dropout while configuring: the row does not say so: $(cat "$work/dropconfiguring.csv")"
 
 # A file size limit is a write failure, never death by a signal: the log (status 7, the row
 # on stderr), stdout (said on stderr) and the trace (said on stderr).
