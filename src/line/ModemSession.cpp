@@ -407,6 +407,8 @@ void ModemSession::awaitReply(const std::string& command, std::vector<ReplyKind>
                               int replyBytes, ReplyHandler then, int extraWaitMs) {
   awaited_ = std::move(awaited);
   handler_ = std::move(then);
+  awaitedReplyBytes_ = replyBytes;
+  replyOverrun_ = false;
   deadlineTimer_->setEnabled(false);
   deadlineTimer_->setInterval(replyWaitMs(command, replyBytes) + extraWaitMs);
   deadlineTimer_->setEnabled(true);
@@ -498,6 +500,13 @@ void ModemSession::deadlinePassed() {
   deadlineTimer_->setEnabled(false);
   poll();  // a reply that arrived since the last poll still counts
   if (finished_ || !handler_) return;
+  if (!received_.empty() && !replyOverrun_) {
+    // A reply begun by the deadline may end: its rest takes at most its bytes' time.
+    replyOverrun_ = true;
+    deadlineTimer_->setInterval(wireTimeMs(awaitedReplyBytes_, line_) + 1);
+    deadlineTimer_->setEnabled(true);
+    return;
+  }
   auto handler = std::move(handler_);
   handler_ = nullptr;
   pollTimer_->setEnabled(false);
@@ -513,6 +522,21 @@ void ModemSession::findModem(std::function<void()> found) {
 
 void ModemSession::probe(std::vector<LineSpec> order, std::size_t next, std::function<void()> found,
                          std::function<void()> none) {
+  if (next > 0) {
+    // An answer that came just after the last probe's wait is that probe's, a late one: it is
+    // confirmed there before the scan goes on.
+    const std::size_t strays = result_.strays.size();
+    discardInput();
+    const bool lateAnswer = std::any_of(
+        result_.strays.begin() + static_cast<std::ptrdiff_t>(strays), result_.strays.end(),
+        [](const StrayReply& stray) { return stray.kind == ReplyKind::Detect; });
+    if (lateAnswer) {
+      auto resume = [this, order, next, found, none]() mutable {
+        probe(std::move(order), next, std::move(found), std::move(none));
+      };
+      return confirm({order[next - 1]}, 0, std::move(found), std::move(resume));
+    }
+  }
   if (next >= order.size()) return none();
   const LineSpec line = order[next];
   switch (setLine(line)) {

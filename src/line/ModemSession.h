@@ -163,6 +163,8 @@ class ModemSession {
   std::string received_;
   std::vector<protocol::ReplyKind> awaited_;
   ReplyHandler handler_;
+  int awaitedReplyBytes_ = 0;
+  bool replyOverrun_ = false;  // the deadline was moved once for a reply being received
   // Takes the read replies that arrive while another is awaited (a late answer still holds
   // the modem's value) into empty fields of the kinds in lateKinds_; none outside reads.
   ReadValues* lateReadsInto_ = nullptr;
