@@ -638,6 +638,7 @@ TEST_F(Provision, AFieldTheReadLeftUnansweredIsWrittenLikeADifferingOne) {
 // Three units, each on the jig for 2.5 s, 1.5 s apart.
 class ProvisionUnderFaults : public Provision {
  protected:
+  void likelySettingsAfterAUnitAt4800E(std::vector<std::string> extra, const LineConfig& likely);
   void threeUnitsAreAllTaken(bool bursts, std::vector<std::string> extra) {
     addLine({{unit(1, '8', "2400", 9600, 'N')},
              {unit(2, '8', "2400", 9600, 'N')},
@@ -828,4 +829,43 @@ TEST_F(ProvisionUnderFaults, ADropoutWhileAUnitIsConfiguredEndsInOneRow) {
     onWrite = nullptr;
     run->requestStop();
   }
+}
+
+// After a unit at 4800 even, the waiting probes go to the likely settings every other slot:
+// --line when given (never the last unit's settings), else where the last unit was found.
+void ProvisionUnderFaults::likelySettingsAfterAUnitAt4800E(std::vector<std::string> extra,
+                                                           const LineConfig& likely) {
+  addLine({{unit(1, '8', "2400", 4800, 'E')}}, 10000, 100000);
+  openReporter();
+  std::vector<std::string> args = {"provision", "--from", "unit.json"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  auto run = makeRun(args);
+  production::StationPhase phase = production::StationPhase::WaitingForUnit;
+  run->onStatus = [&phase](const production::StationStatus& status) { phase = status.phase; };
+  int64_t waitingAgainAt = -1;
+  EXPECT_FALSE(drive(*run, 16000, [&] {
+    if (waitingAgainAt < 0 && !records.empty() &&
+        phase == production::StationPhase::WaitingForUnit) {
+      waitingAgainAt = clock.now();
+    }
+  }));
+  ASSERT_EQ(records.size(), 1u) << out.str();
+  ASSERT_GE(waitingAgainAt, 0) << "the unit left";
+  std::vector<LineConfig> probes;
+  for (const auto& r : link().received()) {
+    if (r.at > waitingAgainAt && r.bytes == kProbe) probes.push_back(r.line);
+  }
+  ASSERT_GE(probes.size(), 8u);
+  int atLikely = 0;
+  for (std::size_t i = 0; i < 8; ++i) atLikely += probes[i] == likely;
+  EXPECT_GE(atLikely, 4) << "every other slot";
+  run->requestStop();
+}
+
+TEST_F(ProvisionUnderFaults, TheLineGivenStaysTheLikelySettingsAfterAUnitElsewhere) {
+  likelySettingsAfterAUnitAt4800E({"--line", "19200O"}, LineConfig{19200, 8, 1, Parity::Odd});
+}
+
+TEST_F(ProvisionUnderFaults, WithoutALineTheLikelySettingsAreWhereTheLastUnitWasFound) {
+  likelySettingsAfterAUnitAt4800E({}, LineConfig{4800, 8, 1, Parity::Even});
 }
