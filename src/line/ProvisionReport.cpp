@@ -73,14 +73,7 @@ ReadValues valuesAfter(const ReadValues& before, const WriteFields& written,
                        const SettingStates& settings, const ReadValues* readBack) {
   ReadValues after = before;
   // Acknowledged: the value written; sent without an acknowledgement: unknown; not sent:
-  // as before. A read-back that stopped short (the device went away) speaks only for the
-  // fields it read.
-  const auto readBackOf = [&settings, readBack](Field field) -> const ReadValues* {
-    const SettingStates::Setting* setting = settings.find(field);
-    const bool read = setting && (setting->readBack == ReadBack::Equal ||
-                                  setting->readBack == ReadBack::Different);
-    return read ? readBack : nullptr;
-  };
+  // as before.
   const auto take = [&settings](Field field, auto& value, const auto& writtenValue) {
     const SettingStates::Setting* setting = settings.find(field);
     if (!setting || !setting->sent()) return false;
@@ -94,19 +87,19 @@ ReadValues valuesAfter(const ReadValues& before, const WriteFields& written,
   };
   if (written.channel) {
     if (take(Field::Channel, after.channel, written.channel)) after.frequency.reset();
-    if (const ReadValues* read = readBackOf(Field::Channel)) after.channel = read->channel;
+    if (readBack) after.channel = readBack->channel;
   }
   if (written.powerItem) {
     take(Field::Power, after.powerItem, written.powerItem);
-    if (const ReadValues* read = readBackOf(Field::Power)) after.powerItem = read->powerItem;
+    if (readBack) after.powerItem = readBack->powerItem;
   }
   if (written.airRate) {
     take(Field::AirRate, after.airRate, written.airRate);
-    if (const ReadValues* read = readBackOf(Field::AirRate)) after.airRate = read->airRate;
+    if (readBack) after.airRate = readBack->airRate;
   }
   if (written.serial) {
     take(Field::Serial, after.serial, written.serial);
-    if (const ReadValues* read = readBackOf(Field::Serial)) after.serial = read->serial;
+    if (readBack) after.serial = readBack->serial;
   }
   return after;
 }

@@ -31,7 +31,6 @@ int exitStatusFor(Reason reason) {
     case Reason::LocalChannelUnanswered:
     case Reason::UnitInterrupted:
     case Reason::StrayReplies:
-    case Reason::UnitWentAway:
       return kStoppedAnswering;
     case Reason::Interrupted:
       return kInterrupted;

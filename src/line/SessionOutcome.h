@@ -59,7 +59,6 @@ enum class Reason {
   Interrupted,      // a stop request ended the session
   UnitInterrupted,  // provision: stopped before the unit was finished
   StrayReplies,     // a write without read-back heard replies no command asked for (strays)
-  UnitWentAway,     // provision: the device went away under the unit and did not come back
 };
 
 int exitStatusFor(Reason reason);

@@ -180,8 +180,6 @@ std::string reasonText(const SessionOptions& options, const PortResult& result) 
     case Reason::StrayReplies:
       return "the modem sent replies no command asked for (" + strayList(result.strays) +
              "), so without a read-back its answers are not confirmed";
-    case Reason::UnitWentAway:
-      return "the device went away";
   }
   return {};
 }

@@ -640,9 +640,10 @@ class ProvisionUnderFaults : public Provision {
  protected:
   void likelySettingsAfterAUnitAt4800E(std::vector<std::string> extra, const LineConfig& likely);
   void threeUnitsAreAllTaken(bool bursts, std::vector<std::string> extra) {
-    addLine({{unit(1, '8', "2400", 9600, 'N')},
-             {unit(2, '8', "2400", 9600, 'N')},
-             {unit(3, '8', "2400", 9600, 'N')}},
+    // At the file's serial settings, so the next unit answers where the last one was.
+    addLine({{unit(1, '8', "2400", 19200, 'O')},
+             {unit(2, '8', "2400", 19200, 'O')},
+             {unit(3, '8', "2400", 19200, 'O')}},
             2500, 1500);
     if (bursts) {
       modems[0].engine->setFault(Fault::UnsolicitedBurst, true);
@@ -763,7 +764,9 @@ TEST_F(ProvisionUnderFaults, ADropoutUnderARecordedUnitIsTheSameUnitWhenItIsBack
       }
     }));
     ASSERT_EQ(records.size(), c.records) << out.str();
-    if (c.records == 2) EXPECT_TRUE(records[1].alreadySet);
+    if (c.records == 2) {
+      EXPECT_TRUE(records[1].alreadySet);
+    }
     run->requestStop();
   }
 }
