@@ -8,7 +8,8 @@
 //   CommandStep     a one-command step of oas and test, named in its reason and progress
 //   PortResult      the port's reason and status, the fields answered and the values read
 //                   (or read back), each setting's state, the settings the modem was found
-//                   at, and the message rendered from them
+//                   at, the replies no command could take (StrayReply), and the message
+//                   rendered from them
 //   Progress        the session's phase: opening, probing (which line settings, n of 18),
 //                   confirming, reading or writing a field, verifying, finding the modem at
 //                   its new serial settings, broadcasting, a command step, done, failed
