@@ -348,7 +348,9 @@ void ModemSession::ask(const std::string& command, std::vector<ReplyKind> awaite
   if (settleTimer_->enabled()) {
     // A modem heard sending what no command asked for (one that repeats its answers) may
     // send the last answer again: between two commands that can have the same answer the
-    // line must first be quiet, or that repeat would pass for the next command's answer.
+    // line must first be quiet, or that repeat would pass for the next command's answer. A
+    // modem that repeats its answers repeats the probe's too, and that repeat comes before
+    // the first setting's answer whenever a setting's repeat would beat the next answer.
     const bool sameKinds = !result_.strays.empty() &&
                            std::any_of(awaited.begin(), awaited.end(), [this](ReplyKind kind) {
                              return std::find(lastAnswerKinds_.begin(), lastAnswerKinds_.end(),

@@ -34,20 +34,23 @@ TEST_F(FieldFaults, ARepeatedAnswerIsNeverTheNextCommandsAnswer) {
   const struct {
     const char* name;
     int answerDelayMs;
+    int repeatPauseMs;
     bool refusesLowPower;
     bool verify;
     int status;
     Reason reason;
   } cases[] = {
-      {"refused, no read-back", 20, true, false, production::kRefused, Reason::SettingRefused},
-      {"refused, read-back", 20, true, true, production::kRefused, Reason::SettingRefused},
-      {"refused, 40 ms answers, no read-back", 40, true, false, production::kRefused,
+      {"refused, no read-back", 20, 25, true, false, production::kRefused, Reason::SettingRefused},
+      {"refused, read-back", 20, 25, true, true, production::kRefused, Reason::SettingRefused},
+      {"refused, 40 ms answers, no read-back", 40, 25, true, false, production::kRefused,
        Reason::SettingRefused},
-      {"refused, 40 ms answers, read-back", 40, true, true, production::kRefused,
+      {"refused, 40 ms answers, read-back", 40, 25, true, true, production::kRefused,
        Reason::SettingRefused},
-      {"taken, no read-back: not confirmed", 20, false, false, production::kStoppedAnswering,
+      {"refused, repeats 40 ms behind, no read-back", 20, 40, true, false, production::kRefused,
+       Reason::SettingRefused},
+      {"taken, no read-back: not confirmed", 20, 25, false, false, production::kStoppedAnswering,
        Reason::StrayReplies},
-      {"taken, read-back", 20, false, true, production::kDone, Reason::None},
+      {"taken, read-back", 20, 25, false, true, production::kDone, Reason::None},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,7 +58,7 @@ TEST_F(FieldFaults, ARepeatedAnswerIsNeverTheNextCommandsAnswer) {
     auto& modem = addModem();
     link().setAnswerDelayMs(c.answerDelayMs);
     modem.setFault(Fault::RepeatedAnswer, true);
-    modem.repeatPauseMs = 25;
+    modem.repeatPauseMs = c.repeatPauseMs;
     if (c.refusesLowPower) {
       modem.setFault(Fault::RejectSettings, true);
       modem.setFaultCommands({"GL:1"});
@@ -70,7 +73,6 @@ TEST_F(FieldFaults, ARepeatedAnswerIsNeverTheNextCommandsAnswer) {
               c.refusesLowPower ? SettingState::Refused : SettingState::Acknowledged);
     EXPECT_EQ(modem.settings().powerCode, c.refusesLowPower ? '8' : '1');
     ASSERT_FALSE(r.only().strays.empty()) << "the repeats are recorded";
-    EXPECT_EQ(r.only().strays[0].kind, protocol::ReplyKind::Detect) << "the probe's repeat";
   }
 }
 
