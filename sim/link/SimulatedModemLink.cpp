@@ -128,7 +128,9 @@ void SimulatedModemLink::deliverToModem(const WireByte& b) const {
 }
 
 void SimulatedModemLink::deliverToPc(const WireByte& b) const {
-  if (open_ && !broken_ && b.line == pcLine_ && input_.size() < kInputCapacity) {
+  LineConfig line = b.line;
+  if (!pcChecksParity_) line.parity = pcLine_.parity;
+  if (open_ && !broken_ && line == pcLine_ && input_.size() < kInputCapacity) {
     input_.push_back(b.byte);
     arrived_ = true;
   }

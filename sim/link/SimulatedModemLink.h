@@ -96,6 +96,9 @@ class SimulatedModemLink : public SerialBackend {
   void unplug() { setDevicePresent(false); }
   // Bytes from the modem that arrive at the PC now, at the modem's line settings.
   void inject(const std::string& bytes);
+  // A PC port that does not check parity (a driver without parity checking) takes the
+  // modem's bytes at its speed whatever their parity; the modem still hears only its own.
+  void setPcChecksParity(bool checks) { pcChecksParity_ = checks; }
   void setAnswerDelayMs(int ms) { answerDelayMs_ = ms; }
   int answerDelayMs() const { return answerDelayMs_; }
   const LineConfig& pcLine() const { return pcLine_; }
@@ -127,6 +130,7 @@ class SimulatedModemLink : public SerialBackend {
   ModemEngine& modem_;
   int port_;
   int answerDelayMs_ = kDefaultAnswerDelayMs;
+  bool pcChecksParity_ = true;
   bool open_ = false;
   LineConfig pcLine_;
 

@@ -39,8 +39,9 @@ Commands:
                          serial; then reads them back and compares (--no-verify skips).
                          After a serial change the modem is found at its new settings.
                          --from FILE takes one object as printed by `read --json`
-                         ("port", "frequency" and "status" are ignored, null fields are
-                         skipped); options given beside it win over the file.
+                         ("port" and "frequency" are ignored, "status" when it is 0: a
+                         file with another is refused; null fields are skipped); options
+                         given beside it win over the file.
   oas on|off             the modem's over-the-air settings feature
   broadcast channel N [--seconds S]
   broadcast power high|middle|low [--seconds S]
@@ -76,10 +77,12 @@ Options:
 Exit status: 0 done; 1 bad usage or value (nothing sent); 2 a port cannot be opened, or
 the system refused its line settings; 3 no modem answered; 4 the modem refused a setting
 ("NOT"); 5 the read-back differs from what was written; 6 the modem stopped answering
-during the operation; 130 interrupted (Ctrl-C: a write says what the modem heard). With
-several ports: 0 when all succeeded, else the largest status among them. provision: 0
-when every unit succeeded or was already set, else the largest status among the units; 7
-when the log could not be written; 130 after a second Ctrl-C.
+during the operation, the device went away, or a write without read-back heard replies
+no command asked for; 7 the results could not be written to stdout (a full disk, a size
+limit); 130 interrupted (Ctrl-C: a write says what the modem heard). With several ports:
+0 when all succeeded, else the largest status among them. provision: 0 when every unit
+succeeded or was already set, else the largest status among the units; 7 when the log
+could not be written; 130 after a second Ctrl-C.
 )";
 
 // The parts of the usage that follow the system's conventions.

@@ -9,6 +9,7 @@
 
 #include "cli/CliRunner.h"
 #include "cli/StopRequests.h"
+#include "cli/WriteFailure.h"
 #include "cli/WriteFile.h"
 #include "line/ProvisionRun.h"
 
@@ -97,7 +98,16 @@ void ProvisionReporter::report(const UnitRecord& record) {
     ++unitsNotLogged_;
     err_ << row << std::endl;
   }
-  out_ << (json_ ? unitJson(record) : unitText(record)) << std::endl;
+  out_ << (json_ ? unitJson(record) : unitText(record)) << '\n';
+  if (!stdoutFailed_) {
+    if (const auto failure = writeFailure(out_)) {
+      stdoutFailed_ = true;
+      err_ << "dravlin-cli: stdout could not be written: " << *failure
+           << (logging ? "; the units' lines there are lost, their rows are in the log"
+                       : "; the units' lines there are lost")
+           << std::endl;
+    }
+  }
   if (bell_ && record.status != kDone) err_ << '\a' << std::flush;
 }
 
@@ -155,7 +165,8 @@ int runProvisionProgram(TimerFactory& timers, const Invocation& invocation,
   std::cerr << "dravlin-cli: " << summaryText(run.tally(), reporter.unitsNotLogged()) << std::endl;
   std::cout.flush();
   if (interrupted) return production::kInterrupted;
-  return reporter.logFailed() ? production::kLogNotWritten : run.exitStatus();
+  return reporter.logFailed() || reporter.recordLost() ? production::kLogNotWritten
+                                                       : run.exitStatus();
 }
 
 }  // namespace cli

@@ -11,7 +11,9 @@
 //                           log could not be written, it says so on stderr, onLogFailed
 //                           runs (the run takes no more units), and this unit's row and
 //                           every later one go to stderr instead, each on a line of its
-//                           own, ready to be pasted into the log.
+//                           own, ready to be pasted into the log. A line that cannot be
+//                           written to stdout (a reader gone, a full disk) is said once on
+//                           stderr; without a log that loses the record, status 7.
 //   runProvisionProgram()   runs the station on the Qt event loop until --count units or
 //                           a stop request (StopRequests.h), then prints the summary on stderr;
 //                           returns the exit status (7 when the log could not be
@@ -41,6 +43,8 @@ class ProvisionReporter {
   void report(const production::UnitRecord& record);
   bool logFailed() const { return logFailed_; }
   int unitsNotLogged() const { return unitsNotLogged_; }
+  // Without a log, stdout is the only record: a line that could not be written there is lost.
+  bool recordLost() const { return stdoutFailed_ && !(log_ && log_->isOpen()) && !logFailed_; }
 
   std::function<void()> onLogFailed;
 
@@ -51,6 +55,7 @@ class ProvisionReporter {
   bool json_;
   bool bell_;
   bool logFailed_ = false;
+  bool stdoutFailed_ = false;
   int unitsNotLogged_ = 0;
 };
 

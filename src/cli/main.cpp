@@ -15,6 +15,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/ProvisionProgram.h"
 #include "cli/StopRequests.h"
+#include "cli/WriteFailure.h"
 #include "cli/WriteFile.h"
 #include "platform/QtTimer.h"
 #include "serial/ComPortMap.h"
@@ -45,6 +46,16 @@ std::string openFailureReason(const std::string& device) {
   return cli::portProblemText(diagnosePort(path, inspectPort(path)));
 }
 
+// The USB serial number of the adapter behind a device path, as the system lists it now.
+std::string adapterSerialOf(const QString& path) {
+  const QString device = QFileInfo(path).canonicalFilePath();
+  for (const SerialDevice& listed : SystemSerialDevices().devices()) {
+    if (listed.path == path || (!device.isEmpty() && listed.path == device))
+      return listed.serialNumber.toStdString();
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +73,7 @@ int main(int argc, char** argv) {
   }
 
   QCoreApplication app(argc, argv);
+  cli::letWritesFail();
   if (invocation.command == cli::Command::Ports) return listPorts(invocation.json);
 
   cli::WriteFields fields = invocation.write;
@@ -114,6 +126,7 @@ int main(int argc, char** argv) {
       target.sioPort = static_cast<int>(sioDevices.size()) + 1;
       sioDevices.insert(target.sioPort, path);
       target.openFailureReason = [path] { return openFailureReason(path.toStdString()); };
+      target.adapterSerial = [path] { return adapterSerialOf(path); };
     }
     targets.push_back(target);
   }
@@ -146,6 +159,11 @@ int main(int argc, char** argv) {
     if (!trace.openFile(tracePath, &error)) {
       return refuse("--trace " + invocation.tracePath + ": " + error.toStdString());
     }
+    trace.onWriteFailed = [&invocation](const QString& reason) {
+      std::cerr << "dravlin-cli: --trace " << invocation.tracePath
+                << " could not be written: " << reason.toStdString()
+                << "; it ends there, the run goes on" << std::endl;
+    };
     sio_set_backend(&trace);
   }
 
@@ -194,7 +212,11 @@ int main(int argc, char** argv) {
 
   const auto results = runner.results();
   cli::printResults(results, invocation.json, std::cout, std::cerr);
-  std::cout.flush();
   sio_set_backend(nullptr);
+  if (const auto failure = cli::writeFailure(std::cout)) {
+    std::cerr << "dravlin-cli: stdout could not be written: " << *failure
+              << "; the results are lost\n";
+    return production::kLogNotWritten;
+  }
   return cli::combinedStatus(results);
 }

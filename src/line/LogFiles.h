@@ -3,8 +3,8 @@
 // The file services the provision log needs, one implementation per system, chosen by the
 // build (posix/LogFilesPosix.cpp, windows/LogFilesWindows.cpp), and a double for tests.
 //   LogFile     one open file: its length, a range read back, writes at its end, a cut to a
-//               length, a sync to the disk (fsync / FlushFileBuffers), its identity, and
-//               whether it was deleted
+//               length, a sync to the disk (fsync / FlushFileBuffers), its identity,
+//               whether it was deleted, and a lock that other stations on it wait for
 //   LogFiles    opening a path (created when missing, never inherited by a child process),
 //               the identity of what a path names now, and a new file written whole
 // Errors are values: false (or nothing) and the system's reason in *error.
@@ -41,6 +41,10 @@ class LogFile {
   // Whether the file has no name any more (removed, or another file moved over it); on
   // Windows a removed file keeps its name until its last handle is closed.
   virtual bool deleted() = 0;
+  // Holds the whole file for this handle alone until unlock() or its close, waiting while
+  // another holds it (flock / LockFileEx, exclusive): stations sharing a log take turns.
+  virtual bool lock(std::string* error) = 0;
+  virtual void unlock() = 0;
 };
 
 class LogFiles {

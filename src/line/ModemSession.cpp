@@ -18,7 +18,6 @@ using protocol::ReplyKind;
 namespace {
 
 constexpr int kBroadcastPeriodMs = 1000;
-constexpr int kNewSerialAttempts = 3;
 
 std::string withoutBrackets(const std::string& text) {
   if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
@@ -198,7 +197,8 @@ ModemSession::ModemSession(TimerFactory& timers, int sioPort, std::string portNa
       deadlineTimer_(timers.createTimer()),
       paceTimer_(timers.createTimer()),
       drainTimer_(timers.createTimer()),
-      settleTimer_(timers.createTimer()) {
+      settleTimer_(timers.createTimer()),
+      windowTimer_(timers.createTimer()) {
   result_.port = std::move(portName);
   result_.command = options_.command;
   pollTimer_->setInterval(kPollMs);
@@ -207,6 +207,10 @@ ModemSession::ModemSession(TimerFactory& timers, int sioPort, std::string portNa
   paceTimer_->setInterval(kBroadcastPeriodMs);
   paceTimer_->setOnTick([this] { broadcastTick(); });
   settleTimer_->setOnTick([this] { lineSettled(); });
+  windowTimer_->setOnTick([this] {
+    windowTimer_->setEnabled(false);
+    newSerialWindowOver_ = true;
+  });
   if (options_.command == SessionCommand::Write) {
     writeOrder_ = writeOrder(options_.write);
     result_.settings = plannedSettings(options_.write);
@@ -244,6 +248,7 @@ void ModemSession::finish(Reason reason) {
   paceTimer_->setEnabled(false);
   drainTimer_->setEnabled(false);
   settleTimer_->setEnabled(false);
+  windowTimer_->setEnabled(false);
   settled_ = nullptr;
   handler_ = nullptr;
   if (portOpen_) sio_close(port_);
@@ -324,9 +329,12 @@ bool ModemSession::applyLine(const LineSpec& line) {
 }
 
 void ModemSession::discardInput() {
+  // Nothing queued is an answer to what comes next, but every whole reply in it is recorded.
   char buffer[512];
-  while (sio_iqueue(port_) > 0 && sio_read(port_, buffer, sizeof buffer) > 0) {
+  for (int n; sio_iqueue(port_) > 0 && (n = sio_read(port_, buffer, sizeof buffer)) > 0;) {
+    received_.append(buffer, static_cast<std::size_t>(n));
   }
+  placeLines(false);
   received_.clear();
 }
 
@@ -338,18 +346,48 @@ bool ModemSession::send(const std::string& command) {
 }
 
 void ModemSession::ask(const std::string& command, std::vector<ReplyKind> awaited, int replyBytes,
-                       ReplyHandler then, std::function<void()> sent) {
+                       ReplyHandler then, std::function<void()> sent, int extraWaitMs) {
   if (settleTimer_->enabled()) {
-    settled_ = [this, command, awaited = std::move(awaited), replyBytes, then = std::move(then),
-                sent = std::move(sent)]() mutable {
-      ask(command, std::move(awaited), replyBytes, std::move(then), std::move(sent));
+    // A modem heard sending what no command asked for (one that repeats its answers) may
+    // send the last answer again: between two commands that can have the same answer the
+    // line must first be quiet, or that repeat would pass for the next command's answer. A
+    // modem that repeats its answers repeats the probe's too, and that repeat comes before
+    // the first setting's answer whenever a setting's repeat would beat the next answer.
+    const bool sameKinds = !result_.strays.empty() &&
+                           std::any_of(awaited.begin(), awaited.end(), [this](ReplyKind kind) {
+                             return std::find(lastAnswerKinds_.begin(), lastAnswerKinds_.end(),
+                                              kind) != lastAnswerKinds_.end();
+                           });
+    auto next = [this, command, awaited = std::move(awaited), replyBytes, then = std::move(then),
+                 sent = std::move(sent), extraWaitMs]() mutable {
+      ask(command, std::move(awaited), replyBytes, std::move(then), std::move(sent), extraWaitMs);
     };
+    if (sameKinds) return afterQuiet(std::move(next));
+    settled_ = std::move(next);
     return;
   }
   discardInput();
-  if (!send(command)) return;
+  if (finished_ || !send(command)) return;
   if (sent) sent();
-  awaitReply(command, std::move(awaited), replyBytes, std::move(then));
+  awaitReply(command, std::move(awaited), replyBytes, std::move(then), extraWaitMs);
+}
+
+void ModemSession::afterQuiet(std::function<void()> then) {
+  if (!settleTimer_->enabled()) return then();
+  quietWait_ = true;
+  quietRestarts_ = 0;
+  settleTimer_->setEnabled(false);
+  settleTimer_->setInterval(quietMs());
+  settleTimer_->setEnabled(true);
+  settled_ = std::move(then);
+}
+
+int ModemSession::quietMs() const {
+  return kRepeatQuietMs + wireTimeMs(protocol::kDetectReplyBytes, line_);
+}
+
+int ModemSession::replyWaitMs(const std::string& command, int replyBytes) const {
+  return wireTimeMs(static_cast<int>(command.size()) + replyBytes, line_) + options_.timeoutMs;
 }
 
 int ModemSession::settleMs() const {
@@ -358,8 +396,10 @@ int ModemSession::settleMs() const {
 
 void ModemSession::lineSettled() {
   settleTimer_->setEnabled(false);
+  quietWait_ = false;
   if (finished_) return;
   discardInput();
+  if (finished_) return;
   if (auto next = std::move(settled_)) {
     settled_ = nullptr;
     next();
@@ -368,43 +408,76 @@ void ModemSession::lineSettled() {
 
 // Sends nothing itself: ask() has sent the command; this waits for its reply.
 void ModemSession::awaitReply(const std::string& command, std::vector<ReplyKind> awaited,
-                              int replyBytes, ReplyHandler then) {
+                              int replyBytes, ReplyHandler then, int extraWaitMs) {
   awaited_ = std::move(awaited);
   handler_ = std::move(then);
-  const int bytes = static_cast<int>(command.size()) + replyBytes;
+  awaitedReplyBytes_ = replyBytes;
+  replyOverrun_ = false;
   deadlineTimer_->setEnabled(false);
-  deadlineTimer_->setInterval(wireTimeMs(bytes, line_) + options_.timeoutMs);
+  deadlineTimer_->setInterval(replyWaitMs(command, replyBytes) + extraWaitMs);
   deadlineTimer_->setEnabled(true);
   if (!watched_) pollTimer_->setEnabled(true);
 }
 
 void ModemSession::poll() {
-  // What arrives while the line settles after an answer is discarded when it has settled.
-  if (finished_ || settleTimer_->enabled()) return;
-  const int waiting = sio_iqueue(port_);
-  if (waiting < 0) return lost();
-  if (waiting > 0) {
-    std::string chunk(static_cast<std::size_t>(waiting), '\0');
-    const int n = sio_read(port_, chunk.data(), waiting);
-    if (n < 0) return lost();
-    received_.append(chunk.data(), static_cast<std::size_t>(n));
+  if (finished_ || !readInput()) return;
+  // While the line settles after an answer nothing is an answer; repeats are recorded.
+  const bool settling = settleTimer_->enabled();
+  const std::size_t strays = result_.strays.size();
+  if (placeLines(!settling)) return;
+  if (settling && quietWait_ && result_.strays.size() > strays &&
+      quietRestarts_ < kMaxQuietRestarts) {
+    ++quietRestarts_;  // a repeat may itself be repeated
+    settleTimer_->setEnabled(false);
+    settleTimer_->setEnabled(true);
   }
+  protocol::keepLineTail(received_);
+}
+
+bool ModemSession::readInput() {
+  const int waiting = sio_iqueue(port_);
+  if (waiting < 0) {
+    lost();
+    return false;
+  }
+  if (waiting == 0) return true;
+  std::string chunk(static_cast<std::size_t>(waiting), '\0');
+  const int n = sio_read(port_, chunk.data(), waiting);
+  if (n < 0) {
+    lost();
+    return false;
+  }
+  received_.append(chunk.data(), static_cast<std::size_t>(n));
+  return true;
+}
+
+bool ModemSession::placeLines(bool mayAnswer) {
   while (const std::optional<std::string> line = protocol::takeLine(received_)) {
     const Reply reply = protocol::nextReply(*line);
     const bool whole = !reply.rest.has_value();  // the reply is the entire line
-    if (!whole) continue;
+    if (!whole || reply.kind == ReplyKind::Unrecognised || reply.kind == ReplyKind::LoneLf)
+      continue;
     const std::optional<ReadValues> value = valueOf(reply);
     const bool isAwaited =
-        handler_ && std::find(awaited_.begin(), awaited_.end(), reply.kind) != awaited_.end() &&
+        mayAnswer && handler_ &&
+        std::find(awaited_.begin(), awaited_.end(), reply.kind) != awaited_.end() &&
         (value || !isReadReply(reply.kind));
     if (!isAwaited) {
-      if (lateReadsInto_ && value &&
-          std::find(lateKinds_.begin(), lateKinds_.end(), reply.kind) != lateKinds_.end())
+      const std::optional<Field> field = protocol::fieldOfReply(reply.kind);
+      const bool late =
+          lateReadsInto_ && value && field &&
+          std::find(lateKinds_.begin(), lateKinds_.end(), reply.kind) != lateKinds_.end() &&
+          !answered(*field, *lateReadsInto_);
+      if (late) {
         fill(*value, lateReadsInto_, true);
+      } else {
+        stray(reply, *line);
+      }
       continue;
     }
     auto handler = std::move(handler_);
     handler_ = nullptr;
+    lastAnswerKinds_ = awaited_;
     pollTimer_->setEnabled(false);
     deadlineTimer_->setEnabled(false);
     // Whatever follows an answer closely (a repeated answer, a neighbour's line) is no
@@ -412,15 +485,30 @@ void ModemSession::poll() {
     settleTimer_->setInterval(settleMs());
     settleTimer_->setEnabled(true);
     handler(reply);
-    return;
+    return true;
   }
-  protocol::keepLineTail(received_);
+  return false;
+}
+
+void ModemSession::stray(const Reply& reply, const std::string& line) {
+  StrayReply stray;
+  stray.kind = reply.kind;
+  stray.line = line.substr(0, line.size() - 2);
+  stray.afterSetting = lastSettingAnswered_;
+  result_.strays.push_back(std::move(stray));
 }
 
 void ModemSession::deadlinePassed() {
   deadlineTimer_->setEnabled(false);
   poll();  // a reply that arrived since the last poll still counts
   if (finished_ || !handler_) return;
+  if (!received_.empty() && !replyOverrun_) {
+    // A reply begun by the deadline may end: its rest takes at most its bytes' time.
+    replyOverrun_ = true;
+    deadlineTimer_->setInterval(wireTimeMs(awaitedReplyBytes_, line_) + 1);
+    deadlineTimer_->setEnabled(true);
+    return;
+  }
   auto handler = std::move(handler_);
   handler_ = nullptr;
   pollTimer_->setEnabled(false);
@@ -436,6 +524,21 @@ void ModemSession::findModem(std::function<void()> found) {
 
 void ModemSession::probe(std::vector<LineSpec> order, std::size_t next, std::function<void()> found,
                          std::function<void()> none) {
+  if (next > 0) {
+    // An answer that came just after the last probe's wait is that probe's, a late one: it is
+    // confirmed there before the scan goes on.
+    const std::size_t strays = result_.strays.size();
+    discardInput();
+    const bool lateAnswer = std::any_of(
+        result_.strays.begin() + static_cast<std::ptrdiff_t>(strays), result_.strays.end(),
+        [](const StrayReply& stray) { return stray.kind == ReplyKind::Detect; });
+    if (lateAnswer) {
+      auto resume = [this, order, next, found, none]() mutable {
+        probe(std::move(order), next, std::move(found), std::move(none));
+      };
+      return confirm({order[next - 1]}, 0, std::move(found), std::move(resume));
+    }
+  }
   if (next >= order.size()) return none();
   const LineSpec line = order[next];
   switch (setLine(line)) {
@@ -471,6 +574,13 @@ void ModemSession::probe(std::vector<LineSpec> order, std::size_t next, std::fun
 void ModemSession::confirm(std::vector<LineSpec> candidates, std::size_t next,
                            std::function<void()> found, std::function<void()> otherwise) {
   if (next >= candidates.size()) return otherwise();
+  if (settleTimer_->enabled()) {
+    // A repeat of the answer being confirmed must not pass for the confirmation.
+    return afterQuiet([this, candidates = std::move(candidates), next, found = std::move(found),
+                       otherwise = std::move(otherwise)]() mutable {
+      confirm(std::move(candidates), next, std::move(found), std::move(otherwise));
+    });
+  }
   const LineSpec line = candidates[next];
   switch (setLine(line)) {
     case LineSet::Yes:
@@ -481,7 +591,9 @@ void ModemSession::confirm(std::vector<LineSpec> candidates, std::size_t next,
       return lost();
   }
   setProgress(atLine(Phase::Confirming, line));
-  ask(protocol::kProbeCommand, {ReplyKind::Detect}, protocol::kDetectReplyBytes,
+  // The answer being confirmed may have been a late one: a modem that late gets twice the wait.
+  ask(
+      protocol::kProbeCommand, {ReplyKind::Detect}, protocol::kDetectReplyBytes,
       [this, candidates = std::move(candidates), next, found = std::move(found),
        otherwise = std::move(otherwise)](std::optional<Reply> reply) mutable {
         if (!reply) {
@@ -490,7 +602,8 @@ void ModemSession::confirm(std::vector<LineSpec> candidates, std::size_t next,
         result_.modemFound = true;
         result_.foundAt = candidates[next];
         found();
-      });
+      },
+      nullptr, replyWaitMs(protocol::kProbeCommand, protocol::kDetectReplyBytes));
 }
 
 void ModemSession::runCommand() {
@@ -550,7 +663,8 @@ void ModemSession::runRead() {
 
 void ModemSession::writeStep(std::size_t next) {
   if (next >= writeOrder_.size()) {
-    if (!options_.verify) return finish(Reason::None);
+    // Without a read-back only the replies tell: the last one's repeat is waited for too.
+    if (!options_.verify) return afterQuiet([this] { finishUnverifiedWrite(); });
     return verify();
   }
   const Field field = writeOrder_[next];
@@ -578,6 +692,7 @@ void ModemSession::writeStep(std::size_t next) {
       *command, {ReplyKind::Ack, ReplyKind::Not}, protocol::kSettingReplyBytes,
       [this, next, field](std::optional<Reply> reply) {
         if (!reply) return finish(Reason::SettingUnanswered);
+        lastSettingAnswered_ = field;
         if (reply->kind == ReplyKind::Not) {
           result_.settings.set(next, SettingState::Refused);
           return finish(Reason::SettingRefused);
@@ -587,25 +702,33 @@ void ModemSession::writeStep(std::size_t next) {
           // The modem switches once its acknowledgement is out; follow it there.
           if (!applyLine(*options_.write.serial)) return;
           result_.foundAt.reset();
-          return confirmNewSerial(kNewSerialAttempts);
+          newSerialWindowOver_ = false;
+          windowTimer_->setInterval(kNewSerialWindowMs);
+          windowTimer_->setEnabled(true);
+          return confirmNewSerial();
         }
         writeStep(next + 1);
       },
       [this, next] { result_.settings.set(next, SettingState::Unacknowledged); });
 }
 
-void ModemSession::confirmNewSerial(int attemptsLeft) {
-  if (attemptsLeft == 0) {
+void ModemSession::confirmNewSerial() {
+  if (newSerialWindowOver_) {
     result_.line = line_;
     return finish(Reason::NewSerialUnanswered);
   }
   setProgress(atLine(Phase::FindingAtNewSerial, line_));
   ask(protocol::kProbeCommand, {ReplyKind::Detect}, protocol::kDetectReplyBytes,
-      [this, attemptsLeft](std::optional<Reply> reply) {
-        if (!reply) return confirmNewSerial(attemptsLeft - 1);
+      [this](std::optional<Reply> reply) {
+        if (!reply) return confirmNewSerial();
+        windowTimer_->setEnabled(false);
         result_.foundAt = line_;
         writeStep(writeOrder_.size());
       });
+}
+
+void ModemSession::finishUnverifiedWrite() {
+  finish(result_.strays.empty() ? Reason::None : Reason::StrayReplies);
 }
 
 void ModemSession::verify() {

@@ -13,6 +13,8 @@ struct PortTarget {
   int sioPort = 0;
   std::string unresolved;  // why the name stands for no device
   std::function<std::string()> openFailureReason;
+  // The USB serial number of the device's adapter now; empty when it has none (or is no USB).
+  std::function<std::string()> adapterSerial;
 };
 
 }  // namespace production

@@ -24,6 +24,22 @@ std::vector<std::string> csvFields(const std::string& line) {
   return fields;
 }
 
+// A file's lock, held until the end of the scope.
+class HeldLock {
+ public:
+  explicit HeldLock(LogFile& file) : file_(file) {}
+  ~HeldLock() {
+    if (held_) file_.unlock();
+  }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  bool take(std::string* error) { return held_ = file_.lock(error); }
+
+ private:
+  LogFile& file_;
+  bool held_ = false;
+};
+
 }  // namespace
 
 void LastRecordEnd::feed(const std::string& piece) {
@@ -49,6 +65,9 @@ bool ProvisionLog::open(const std::string& path, const std::string& header, std:
 
 bool ProvisionLog::adopt(std::unique_ptr<LogFile> file, std::string* error) {
   file_.reset();
+  // Another station starting on the same log must not see it before its header or its repair.
+  HeldLock held(*file);
+  if (!held.take(error)) return false;
   const std::optional<int64_t> size = file->size(error);
   std::string head;
   if (!size || !file->readAt(0, header_.size() + 2, &head, error)) return false;
@@ -124,8 +143,11 @@ bool ProvisionLog::append(const std::string& row, std::string* error) {
     return false;
   }
   if (file_ && followPath(error)) {
+    // The length before the row and the cut back to it hold only while no other station writes.
+    HeldLock held(*file_);
     std::string ignored;
-    const std::optional<int64_t> before = file_->size(error);
+    const std::optional<int64_t> before =
+        held.take(error) ? file_->size(error) : std::optional<int64_t>();
     std::string kept = row;
     if (!columns_.empty()) {
       const std::vector<std::string> fields = csvFields(row);

@@ -137,10 +137,13 @@ ReadValues valuesAfter(const ReadValues& before, const WriteFields& written,
 }
 
 std::string unitMessage(const SessionOptions& options, const UnitRecord& record) {
-  if (record.alreadySet) return "already set";
+  const std::string dropout =
+      record.droppedOut ? "; the device dropped out and the unit was configured again" : "";
+  if (record.alreadySet) return "already set" + dropout;
   if (record.status == kDone) {
     return "changed " + changes(record.before, record.after) +
-           (record.verified ? "; read back and verified" : "; not read back (--no-verify)");
+           (record.verified ? "; read back and verified" : "; not read back (--no-verify)") +
+           dropout;
   }
   const SettingStates& settings = record.session.settings;
   std::string message = reasonText(options, record.session);
@@ -158,7 +161,7 @@ std::string unitMessage(const SessionOptions& options, const UnitRecord& record)
   }
   if (any({SettingState::NotSent}))
     message += "; not sent: " + labelsOf(settings, SettingState::NotSent);
-  return message;
+  return message + dropout;
 }
 
 std::string csvRow(const UnitRecord& r) {

@@ -45,6 +45,7 @@ struct UnitRecord {
   ReadValues before;
   ReadValues after;
   int64_t tookMs = 0;
+  bool droppedOut = false;  // the device dropped out and the unit was configured again
 };
 
 std::string unitMessage(const SessionOptions& options, const UnitRecord& record);

@@ -18,6 +18,7 @@ ProvisionRun::ProvisionRun(TimerFactory& timers, std::function<int64_t()> nowMs,
     auto station = std::make_unique<ProvisionStation>(timers, nowMs, target.sioPort, target.name,
                                                       options_, target.openFailureReason);
     station->timeText = timeText;
+    station->adapterSerial = target.adapterSerial;
     station->onUnitStarted = [this] { return unitStarted(); };
     station->onUnitDone = [this](const UnitRecord& record) { unitDone(record); };
     station->onStopped = [this] { stationStopped(); };

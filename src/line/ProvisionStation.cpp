@@ -10,6 +10,16 @@
 
 namespace production {
 
+namespace {
+
+// The device went away under the session (a dropout, or the unit's own adapter pulled).
+bool wentAway(const PortResult& result) {
+  return result.reason == Reason::PortLost || result.reason == Reason::PortLostInOperation ||
+         result.reason == Reason::PortUnavailable;
+}
+
+}  // namespace
+
 ProvisionStation::ProvisionStation(TimerFactory& timers, std::function<int64_t()> nowMs,
                                    int sioPort, std::string portName, const LineOptions& options,
                                    std::function<std::string()> openFailureReason)
@@ -69,8 +79,9 @@ void ProvisionStation::start() {
 
 void ProvisionStation::stop() {
   stopRequested_ = true;
+  const bool awaitingUnit = dropout_ && dropout_->held;
   if (status_.phase != StationPhase::Reading && status_.phase != StationPhase::Writing &&
-      status_.phase != StationPhase::Stopped) {
+      status_.phase != StationPhase::Stopped && !awaitingUnit) {
     finishStation();
   }
 }
@@ -98,7 +109,11 @@ std::optional<UnitRecord> ProvisionStation::abandon() {
     record.message = unitMessage(sessionOptions_, record);
     status_.lastUnit = record;
     out = record;
+  } else if (dropout_ && dropout_->held) {
+    out = dropout_->held;
+    status_.lastUnit = out;
   }
+  dropout_.reset();
   session_.reset();
   stopRequested_ = true;
   if (status_.phase != StationPhase::Stopped) finishStation();
@@ -106,6 +121,7 @@ std::optional<UnitRecord> ProvisionStation::abandon() {
 }
 
 void ProvisionStation::finishStation() {
+  releaseHeld();
   stepTimer_->setEnabled(false);
   step_ = nullptr;
   if (portOpen_) sio_close(port_);
@@ -121,12 +137,13 @@ void ProvisionStation::discardInput() {
   received_.clear();
 }
 
-ProvisionStation::Sent ProvisionStation::sendProbe(const LineSpec& line, int* waitMs) {
+ProvisionStation::Sent ProvisionStation::sendProbe(const LineSpec& line, int* waitMs,
+                                                   bool keepInput) {
   if (!applyProbeLine(port_, line)) {
     // A port that still answers refused these settings; one that does not has gone.
     return sio_iqueue(port_) < 0 ? Sent::PortFailed : Sent::LineRefused;
   }
-  discardInput();
+  if (!keepInput) discardInput();
   const std::string& probe = protocol::kProbeCommand;
   if (sio_write(port_, probe.data(), static_cast<int>(probe.size())) !=
       static_cast<int>(probe.size())) {
@@ -170,12 +187,18 @@ ProvisionStation::ProbeOutcome ProvisionStation::collectProbeReply() {
 void ProvisionStation::portFailed() {
   if (portOpen_) sio_close(port_);
   portOpen_ = false;
-  if (stopRequested_) return finishStation();
+  if (stopRequested_ && !(dropout_ && dropout_->held)) return finishStation();
   setPhase(StationPhase::WaitingForDevice);
   after(kReopenMs, [this] { reopen(); });
 }
 
 void ProvisionStation::reopen() {
+  if (dropout_ && nowMs_() - dropout_->atMs > kSameUnitWithinMs) {
+    // Away too long: whatever comes back is a new unit.
+    releaseHeld();
+    dropout_.reset();
+    if (stopRequested_) return finishStation();
+  }
   if (sio_open(port_) != kSioOk) return after(kReopenMs, [this] { reopen(); });
   portOpen_ = true;
   if (portResult_.reason == Reason::PortUnavailable) {
@@ -183,7 +206,29 @@ void ProvisionStation::reopen() {
     portResult_.port = portName_;
     if (onPortJoined) onPortJoined();
   }
+  if (dropout_) {
+    if (adapterNow() == dropout_->adapter) {
+      lookingForSameUnit_ = true;
+      leaveLines_ = dropout_->lines;
+      return startLeaving();
+    }
+    releaseHeld();  // another adapter: another unit
+    dropout_.reset();
+  }
   waitForUnit();
+}
+
+std::string ProvisionStation::adapterNow() const {
+  return adapterSerial ? adapterSerial() : std::string();
+}
+
+void ProvisionStation::releaseHeld() {
+  if (!dropout_ || !dropout_->held) return;
+  UnitRecord record = std::move(*dropout_->held);
+  dropout_->held.reset();
+  record.time = timeText ? timeText() : std::string();
+  status_.lastUnit = record;
+  if (onUnitDone) onUnitDone(record);
 }
 
 void ProvisionStation::waitForUnit() {
@@ -251,6 +296,10 @@ void ProvisionStation::unitAnswered(const LineSpec& line) {
   status_.unit = unit;
   // A unit's time counts from the probe it first answered, so it is never understated.
   unitStartedMs_ = probeSentMs_;
+  unitAdapter_ = adapterNow();
+  configuredAgain_ = false;
+  firstBefore_.reset();
+  dropout_.reset();
   // Without a line in the options, the next unit most likely comes as this one came.
   if (!options_.line) likelyLine_ = line;
   before_ = {};
@@ -324,45 +373,68 @@ void ProvisionStation::record(const PortResult& session, const ReadValues* readB
   record.port = portName_;
   record.unit = status_.unit;
   record.status = session.status;
-  record.alreadySet = session.status == kDone && writing_.empty();
   record.verified = options_.verify;
   record.session = session;
-  record.before = before_;
+  // A unit configured again after a dropout keeps the values it came with.
+  record.before = firstBefore_.value_or(before_);
+  record.alreadySet =
+      session.status == kDone && differingFields(options_.wanted, record.before).empty();
   record.after = valuesAfter(before_, writing_, session.settings, readBack);
   record.tookMs = nowMs_() - unitStartedMs_;
+  record.droppedOut = configuredAgain_;
   record.message = unitMessage(sessionOptions_, record);
+  if (wentAway(session)) {
+    // Perhaps a dropout: the unit is awaited back before anything is recorded.
+    Dropout dropout;
+    dropout.atMs = nowMs_();
+    dropout.adapter = unitAdapter_;
+    dropout.lines = leaveLines_;
+    dropout.held = std::move(record);
+    dropout_ = std::move(dropout);
+    if (!firstBefore_ && session.command == SessionCommand::Write) firstBefore_ = before_;
+    return portFailed();
+  }
   status_.lastUnit = record;
   if (onUnitDone) onUnitDone(record);
   if (stopRequested_) return finishStation();
+  if (sio_open(port_) != kSioOk) return deviceLeft();
+  portOpen_ = true;
+  startLeaving();
+}
+
+void ProvisionStation::startLeaving() {
   setPhase(StationPhase::WaitingForLeave);
   leaveNext_ = 0;
-  silentProbes_ = 0;
-  if (sio_open(port_) != kSioOk) return portFailed();
-  portOpen_ = true;
+  received_.clear();
+  lastAnswerMs_ = nowMs_();
   leaveProbe();
 }
 
 void ProvisionStation::leaveProbe() {
-  // Whatever arrived since the last probe's wait, however late, shows the unit is there.
+  // Whatever answer arrived since the last probe, however late or in pieces, shows the
+  // unit is there; noise does not.
   if (leaveNext_ > 0) {
     switch (collectProbeReply()) {
       case ProbeOutcome::PortFailed:
-        return portFailed();  // the unit's own adapter went with it
+        return deviceLeft();
       case ProbeOutcome::Answered:
-      case ProbeOutcome::Heard:
-        silentProbes_ = 0;
+        lastAnswerMs_ = nowMs_();
+        if (lookingForSameUnit_) {
+          return sameUnitBack(leaveLines_[(leaveNext_ - 1) % leaveLines_.size()]);
+        }
         break;
+      case ProbeOutcome::Heard:
       case ProbeOutcome::Silent:
         break;
     }
   }
-  if (silentProbes_ >= kGoneAfter || leaveLines_.empty()) return waitForUnit();
+  if (nowMs_() - lastAnswerMs_ >= kGoneAfterSilenceMs || leaveLines_.empty()) return unitGone();
   const std::size_t index = leaveNext_ % leaveLines_.size();
   const LineSpec line = leaveLines_[index];
   int waitMs = 0;
-  switch (sendProbe(line, &waitMs)) {
+  switch (sendProbe(line, &waitMs, true)) {
     case Sent::PortFailed:
-      return portFailed();
+      return deviceLeft();
     case Sent::LineRefused:
       // The unit cannot be watched at settings the port refuses.
       lineRefused(line);
@@ -371,21 +443,51 @@ void ProvisionStation::leaveProbe() {
     case Sent::Yes:
       break;
   }
-  after(waitMs, [this, waitMs] {
-    switch (collectProbeReply()) {
-      case ProbeOutcome::PortFailed:
-        return portFailed();
-      case ProbeOutcome::Answered:
-      case ProbeOutcome::Heard:
-        silentProbes_ = 0;
-        break;
-      case ProbeOutcome::Silent:
-        ++silentProbes_;
-        break;
-    }
-    ++leaveNext_;
-    after(kLeaveProbeMs - waitMs, [this] { leaveProbe(); });
-  });
+  ++leaveNext_;
+  after(kLeaveProbeMs, [this] { leaveProbe(); });
+}
+
+void ProvisionStation::unitGone() {
+  if (lookingForSameUnit_) {
+    // The device came back without the unit: the one cut off is recorded as it stands.
+    lookingForSameUnit_ = false;
+    releaseHeld();
+    dropout_.reset();
+  }
+  waitForUnit();
+}
+
+void ProvisionStation::deviceLeft() {
+  if (!dropout_) {
+    Dropout dropout;
+    dropout.adapter = unitAdapter_;
+    dropout.lines = leaveLines_;
+    dropout_ = std::move(dropout);
+  }
+  dropout_->atMs = nowMs_();
+  lookingForSameUnit_ = false;
+  portFailed();
+}
+
+void ProvisionStation::sameUnitBack(const LineSpec& line) {
+  lookingForSameUnit_ = false;
+  const bool cutOff = dropout_ && dropout_->held;
+  dropout_.reset();
+  if (!cutOff) return leaveProbe();  // a recorded unit, still on the jig
+  // The unit cut off while configured is configured again, as the same unit.
+  configuredAgain_ = true;
+  before_ = {};
+  writing_ = {};
+  foundAt_ = line;
+  leaveLines_ = {line};
+  SessionOptions read;
+  read.command = SessionCommand::Read;
+  read.line = line;
+  read.timeoutMs = options_.timeoutMs;
+  read.verify = options_.verify;
+  if (portOpen_) sio_close(port_);
+  portOpen_ = false;
+  startSession(read, &ProvisionStation::readDone);
 }
 
 }  // namespace production

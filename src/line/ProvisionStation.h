@@ -24,13 +24,20 @@
 //   last, read back unless the options say not to, and onUnitDone gets the record. A unit holding
 //   every setting is "already set": nothing is written.
 //   Leaving: probes at the unit's settings (and, after a serial setting was sent but the
-//   unit not found at its new settings, at its old ones too) every kLeaveProbeMs. Any
-//   bytes that arrive, in a probe's wait or after it, count as the unit's answer, so a
-//   unit answering late is still there; it has gone when kGoneAfter probes in a row and
-//   the slot after the last stay silent (about a second), or its device went away.
-//   stop(): a waiting or leaving station stops at once; a unit being configured is
-//   finished and recorded first. abandon(): stops at once, and returns the record of a
-//   unit being configured as far as it got (the values read so far when it was being read).
+//   unit not found at its new settings, at its old ones too) every kLeaveProbeMs. The unit
+//   is there while it answers: a whole "COMISOK" line, however late after its probe and in
+//   however many pieces; bytes that make no answer (noise on an empty jig) never count. It
+//   has gone after kGoneAfterSilenceMs without an answer, whatever the options' margin.
+//   Dropouts: a device that goes away under a unit and opens again within kSameUnitWithinMs,
+//   on an adapter with the same USB serial number (or none), holds the same unit when it
+//   answers at that unit's settings: a recorded unit is then still leaving, and a unit cut
+//   off while it was configured is configured again and recorded once, with its first
+//   "before" values and droppedOut set. Otherwise the unit cut off is recorded as far as it
+//   got once that time has passed (or the run stops), and what answers is a new unit.
+//   stop(): a waiting or leaving station stops at once; a unit being configured (or cut off
+//   and awaited back) is finished and recorded first. abandon(): stops at once, and returns
+//   the record of a unit being configured as far as it got (the values read so far when it
+//   was being read).
 //   onStatus gets each change of status() as a value: waiting for the device, for a unit or
 //   for it to leave, configuring it (with the session's phase), the last unit's record.
 
@@ -71,7 +78,8 @@ class ProvisionStation {
   static constexpr int kWaitSlotMs = 250;
   static constexpr int kReopenMs = 500;
   static constexpr int kLeaveProbeMs = 250;
-  static constexpr int kGoneAfter = 4;
+  static constexpr int kGoneAfterSilenceMs = 1000;
+  static constexpr int kSameUnitWithinMs = 3000;
 
   ProvisionStation(TimerFactory& timers, std::function<int64_t()> nowMs, int sioPort,
                    std::string portName, const LineOptions& options,
@@ -94,6 +102,8 @@ class ProvisionStation {
   // The port could not be opened at the start (said at once); it opened later.
   std::function<void(const PortResult&)> onPortUnavailable;
   std::function<void()> onPortJoined;
+  // The USB serial number of the port's adapter as it is now; empty when it has none.
+  std::function<std::string()> adapterSerial;
   // Every change of status(): its phase, the session's progress, a refused line setting.
   std::function<void(const StationStatus&)> onStatus;
 
@@ -107,7 +117,8 @@ class ProvisionStation {
   void after(int ms, std::function<void()> then);
   void finishStation();
   void discardInput();
-  Sent sendProbe(const LineSpec& line, int* waitMs);
+  // keepInput: what arrived so far stays to be looked at (a late answer, in pieces).
+  Sent sendProbe(const LineSpec& line, int* waitMs, bool keepInput = false);
   bool refused(const LineSpec& line) const;
   void lineRefused(const LineSpec& line);
   ProbeOutcome collectProbeReply();
@@ -122,7 +133,14 @@ class ProvisionStation {
   void readDone();
   void writeDone();
   void record(const PortResult& session, const ReadValues* readBack);
+  void startLeaving();
   void leaveProbe();
+  void unitGone();
+  void deviceLeft();
+  void sameUnitBack(const LineSpec& line);
+  std::string adapterNow() const;
+  // The unit cut off by a dropout is recorded as far as it got.
+  void releaseHeld();
 
   TimerFactory& timers_;
   std::function<int64_t()> nowMs_;
@@ -154,7 +172,21 @@ class ProvisionStation {
   WriteFields writing_;
   std::vector<LineSpec> leaveLines_;
   std::size_t leaveNext_ = 0;
-  int silentProbes_ = 0;
+  int64_t lastAnswerMs_ = 0;
+  std::string unitAdapter_;  // the adapter's serial number when the unit first answered
+  bool configuredAgain_ = false;
+  std::optional<ReadValues> firstBefore_;  // as first read, for a unit configured again
+
+  // The device went away under the last unit: when, on which adapter, where the unit may
+  // answer, and the record of a unit cut off while configured.
+  struct Dropout {
+    int64_t atMs = 0;
+    std::string adapter;
+    std::vector<LineSpec> lines;
+    std::optional<UnitRecord> held;
+  };
+  std::optional<Dropout> dropout_;
+  bool lookingForSameUnit_ = false;
 };
 
 }  // namespace production

@@ -30,6 +30,7 @@ int exitStatusFor(Reason reason) {
     case Reason::StepUnanswered:
     case Reason::LocalChannelUnanswered:
     case Reason::UnitInterrupted:
+    case Reason::StrayReplies:
       return kStoppedAnswering;
     case Reason::Interrupted:
       return kInterrupted;

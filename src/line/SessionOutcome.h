@@ -8,7 +8,8 @@
 //   CommandStep     a one-command step of oas and test, named in its reason and progress
 //   PortResult      the port's reason and status, the fields answered and the values read
 //                   (or read back), each setting's state, the settings the modem was found
-//                   at, and the message rendered from them
+//                   at, the replies no command could take (StrayReply), and the message
+//                   rendered from them
 //   Progress        the session's phase: opening, probing (which line settings, n of 18),
 //                   confirming, reading or writing a field, verifying, finding the modem at
 //                   its new serial settings, broadcasting, a command step, done, failed
@@ -20,6 +21,7 @@
 #include "line/ModemValues.h"
 #include "line/SessionOptions.h"
 #include "line/SettingStates.h"
+#include "protocol/Replies.h"
 
 namespace production {
 
@@ -31,7 +33,7 @@ enum ExitStatus {
   kRefused = 4,
   kVerifyMismatch = 5,
   kStoppedAnswering = 6,
-  kLogNotWritten = 7,  // provision only: a unit's row could not be written to the log
+  kLogNotWritten = 7,  // the record could not be written: a provision log row, or stdout
   kInterrupted = 130,
 };
 
@@ -57,11 +59,20 @@ enum class Reason {
   LocalChannelUnanswered,
   Interrupted,      // a stop request ended the session
   UnitInterrupted,  // provision: stopped before the unit was finished
+  StrayReplies,     // a write without read-back heard replies no command asked for (strays)
 };
 
 int exitStatusFor(Reason reason);
 
 enum class CommandStep { OasOn, OasOff, TransmitTest, ReceiveTest, TrimUp, TrimDown };
+
+// A whole reply line no command could take: a repeated answer, another talker's line, one
+// queued before a command went out. afterSetting: the setting answered last before it.
+struct StrayReply {
+  protocol::ReplyKind kind = protocol::ReplyKind::Unrecognised;
+  std::string line;  // without its CR LF, as it came
+  std::optional<Field> afterSetting;
+};
 
 struct PortResult {
   std::string port;  // as the user named it
@@ -82,6 +93,7 @@ struct PortResult {
   int broadcastsSent = 0;
   int trimSteps = 0;
   bool probeAnswered = false;  // test exit: the modem answered the probe before the reset
+  std::vector<StrayReply> strays;
 };
 
 enum class Phase {

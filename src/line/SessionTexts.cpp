@@ -73,7 +73,19 @@ bool statesFollow(const SessionOptions& options, const PortResult& result) {
 
 bool acknowledgedFollow(const PortResult& result) {
   return result.reason == Reason::NewSerialUnanswered || result.reason == Reason::ReadBackDiffers ||
-         result.reason == Reason::ReadBackUnanswered;
+         result.reason == Reason::ReadBackUnanswered || result.reason == Reason::StrayReplies;
+}
+
+// "\"OK\" after the channel setting, \"NOT\""; the modem's text shown as plain text.
+std::string strayList(const std::vector<StrayReply>& strays) {
+  std::vector<std::string> items;
+  for (const StrayReply& stray : strays) {
+    std::string item = "\"" + protocol::visibleText(stray.line) + "\"";
+    if (stray.afterSetting)
+      item += std::string(" after the ") + fieldName(*stray.afterSetting) + " setting";
+    items.push_back(item);
+  }
+  return joinedOrNone(items);
 }
 
 }  // namespace
@@ -165,6 +177,9 @@ std::string reasonText(const SessionOptions& options, const PortResult& result) 
       return "interrupted";
     case Reason::UnitInterrupted:
       return "interrupted before the unit was finished";
+    case Reason::StrayReplies:
+      return "the modem sent replies no command asked for (" + strayList(result.strays) +
+             "), so without a read-back its answers are not confirmed";
   }
   return {};
 }

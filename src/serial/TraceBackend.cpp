@@ -62,6 +62,9 @@ void TraceBackend::line(int port, const QString& what) {
               .arg(clock_.elapsed() % 1000, 3, 10, QChar('0'))
        << " COM" << port << " " << settings(port) << " " << what << "\n";
   out_.flush();
+  if (out_.status() == QTextStream::Ok) return;
+  out_.setDevice(nullptr);
+  if (onWriteFailed) onWriteFailed(file_.errorString());
 }
 
 int TraceBackend::open(int port) {

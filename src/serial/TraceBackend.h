@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QTextStream>
+#include <functional>
 
 #include "serial/SerialLibrary.h"
 
@@ -22,6 +23,9 @@ class TraceBackend : public SerialBackend {
 
   // Opens (truncates) the trace file; false with a reason when it cannot be written.
   bool openFile(const QString& path, QString* error);
+  // The first line that cannot be written (a full disk, a size limit) ends the trace and
+  // gives the system's reason here.
+  std::function<void(const QString& reason)> onWriteFailed;
 
   int open(int port) override;
   int close(int port) override;

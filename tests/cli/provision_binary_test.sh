@@ -125,8 +125,8 @@ start_sim full 2200
 printf '%s\n%s\n' "$header" "2024-05-05T17:00:00.000+02:00,old,1,0,already set,5,low,20K,19200,O,5,low,20K,19200,O" >"$work/full.csv"
 cp "$work/full.csv" "$work/full.before"
 limit=$(($(stat -c %s "$work/full.csv") + 40))
-( trap '' XFSZ; exec prlimit --fsize=$limit "$cli" --port "$work/full" provision \
-    --from "$work/unit.json" --log "$work/full.csv" --count 3 ) 2>&1 >"$work/out" |
+prlimit --fsize=$limit "$cli" --port "$work/full" provision \
+  --from "$work/unit.json" --log "$work/full.csv" --count 3 2>&1 >"$work/out" |
   cat >"$work/err"
 status=${PIPESTATUS[0]}
 [ "$status" = 7 ] || fail "disk full: status $status, want 7 ($(cat "$work/err"))"

@@ -57,6 +57,7 @@ start_sim a --channel 7 --power 5 --air-rate 20K --baud 19200 --parity O
 start_sim b
 start_sim silent --fault no-answer
 start_sim slow --baud 19200 --parity O --answer-delay 150
+start_sim slower --baud 19200 --parity O --answer-delay 400
 # A second "OK" and a "NOT" 3 ms behind answers, and a modem that never answers "GL:".
 start_sim echoes --stray OK --stray-after "%^CTS" --stray-after "XD:" --fault no-answer \
   --fault-command "GL:"
@@ -119,8 +120,11 @@ check "largest status of several ports" 3 \
   "$work/silent: no modem answered" \
   -- --port "$work/a" --port "$work/silent" --timeout 50 --line 19200O read
 
-# Its late answers reach the port while the next probes wait: never taken for the modem.
-check "modem slower than the margin" 3 "" "no modem answered" -- --port "$work/slow" detect
+# Its late answer reaches the port while the next probe waits: confirmed at the settings it
+# answered, with twice the wait, never taken for the modem at the next probe's settings.
+check "modem slower than the margin" 0 "$work/slow: modem at 19200 Bd, odd parity (19200O)" "" \
+  -- --port "$work/slow" detect
+check "modem far slower than the margin" 3 "" "no modem answered" -- --port "$work/slower" detect
 check "modem within a wider margin" 0 "$work/slow: modem at 19200 Bd, odd parity (19200O)" "" \
   -- --port "$work/slow" --timeout 500 detect
 

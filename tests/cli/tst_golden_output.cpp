@@ -92,11 +92,11 @@ status 0
   EXPECT_EQ(wire(), R"golden(8 9600N lost %^CTS\r\n
 122 19200E lost %^CTS\r\n
 232 19200O heard %^CTS\r\n
-272 19200O heard %^CTS\r\n
-310 19200O heard XD\r\n
-353 19200O heard GL\r\n
-389 19200O heard KZ\r\n
-426 19200O heard CK\r\n
+318 19200O heard %^CTS\r\n
+356 19200O heard XD\r\n
+399 19200O heard GL\r\n
+435 19200O heard KZ\r\n
+472 19200O heard CK\r\n
 )golden");
   modems.clear();
   addModem(unit(7, '5', "20K", 19200, 'O'));

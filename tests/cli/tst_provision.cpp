@@ -131,6 +131,7 @@ class Provision : public CliFixture {
       cli::PortTarget target;
       target.name = invocation.ports[i];
       target.sioPort = static_cast<int>(i) + 1;
+      target.adapterSerial = [this] { return adapterSerial; };
       targets.push_back(target);
     }
     auto run = std::make_unique<production::ProvisionRun>(
@@ -177,6 +178,7 @@ class Provision : public CliFixture {
   std::unique_ptr<cli::ProvisionReporter> reporter;
   std::vector<UnitRecord> records;
   std::function<void(int, const std::string&)> onWrite;
+  std::string adapterSerial;  // of the port's USB adapter, as the system lists it now
 };
 
 TEST_F(Provision, UnitsInARowAreConfiguredRecordedAndAppendedToTheLog) {
@@ -631,4 +633,242 @@ TEST_F(Provision, AFieldTheReadLeftUnansweredIsWrittenLikeADifferingOne) {
   EXPECT_EQ(records[0].message, "changed air rate ? -> 20K; read back and verified");
   EXPECT_EQ(modem.settings().airRate, "20K");
   run->requestStop();
+}
+
+// Three units, each on the jig for 2.5 s, 1.5 s apart.
+class ProvisionUnderFaults : public Provision {
+ protected:
+  void likelySettingsAfterAUnitAt4800E(std::vector<std::string> extra, const LineConfig& likely);
+  void threeUnitsAreAllTaken(bool bursts, std::vector<std::string> extra) {
+    // At the file's serial settings, so the next unit answers where the last one was.
+    addLine({{unit(1, '8', "2400", 19200, 'O')},
+             {unit(2, '8', "2400", 19200, 'O')},
+             {unit(3, '8', "2400", 19200, 'O')}},
+            2500, 1500);
+    if (bursts) {
+      modems[0].engine->setFault(Fault::UnsolicitedBurst, true);
+      modems[0].engine->burstPeriodMs = 300;
+    }
+    openReporter();
+    std::vector<std::string> args = {"provision", "--from", "unit.json", "--count", "3"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto run = makeRun(args);
+    ASSERT_TRUE(drive(*run, 15000)) << out.str();
+    ASSERT_EQ(records.size(), 3u) << out.str();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(records[i].status, production::kDone) << records[i].message;
+      EXPECT_EQ(records[i].before.channel, i + 1);
+    }
+  }
+};
+
+// Noise on an empty jig (an adapter's bytes every 300 ms) is no unit still there.
+TEST_F(ProvisionUnderFaults, NoiseOnAnEmptyJigIsNoUnitStillThere) {
+  threeUnitsAreAllTaken(true, {});
+}
+
+// A wide margin for slow modems does not stretch the wait for a unit to go.
+TEST_F(ProvisionUnderFaults, AWideMarginDoesNotStretchTheWaitForAUnitToGo) {
+  threeUnitsAreAllTaken(false, {"--timeout", "500"});
+}
+
+// While the unit stays on the jig the station keeps waiting for it to go, also when its
+// answers to the leave probes come 400 ms late or in two pieces that straddle the next probe;
+// bytes that make no answer do not keep a unit that has gone.
+TEST_F(Provision, AnyAnswerKeepsAUnitThereNoiseDoesNot) {
+  const struct {
+    const char* name;
+    std::function<void(sim::ModemEngine&)> onRecorded;
+    bool stays;  // the unit stays on the jig
+    bool there;  // the station still waits for it to go 5 s after its record
+  } cases[] = {
+      {"answers 400 ms late",
+       [](sim::ModemEngine& modem) {
+         modem.slowAnswerDelayMs = 400;
+         modem.setFaultCommands({"%^CTS"});
+         modem.setFault(Fault::SlowAnswer, true);
+       },
+       true, true},
+      {"answers in two pieces 300 ms apart",
+       [](sim::ModemEngine& modem) {
+         modem.splitPauseMs = 300;
+         modem.setFaultCommands({"%^CTS"});
+         modem.setFault(Fault::SplitReply, true);
+       },
+       true, true},
+      {"gone, noise every 200 ms",
+       [](sim::ModemEngine& modem) {
+         modem.setPresent(false);
+         modem.burstPeriodMs = 200;
+         modem.setFault(Fault::UnsolicitedBurst, true);
+       },
+       false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    modems.clear();
+    records.clear();
+    addLine({{unit(1, '8', "2400", 9600, 'N')}}, 60000, 1000);
+    openReporter();
+    auto run = makeRun({"provision", "--from", "unit.json"});
+    production::StationPhase phase = production::StationPhase::WaitingForUnit;
+    run->onStatus = [&phase](const production::StationStatus& status) { phase = status.phase; };
+    sim::ModemEngine& modem = *modems[0].engine;
+    int64_t recordedAt = -1;
+    EXPECT_FALSE(drive(*run, 10000, [&] {
+      if (recordedAt < 0 && !records.empty()) {
+        recordedAt = clock.now();
+        c.onRecorded(modem);
+      }
+      if (recordedAt >= 0 && clock.now() == recordedAt + 5000) {
+        EXPECT_EQ(phase == production::StationPhase::WaitingForLeave, c.there);
+      }
+    }));
+    EXPECT_EQ(records.size(), 1u) << out.str();
+    run->requestStop();
+  }
+}
+
+// The adapter drops out under a unit that was recorded and is still on the jig: back within
+// the time, on the same adapter, it holds the same unit; away longer, or on another adapter,
+// what answers is a new unit.
+TEST_F(ProvisionUnderFaults, ADropoutUnderARecordedUnitIsTheSameUnitWhenItIsBackSoon) {
+  const struct {
+    const char* name;
+    int awayMs;
+    std::string adapterAfter;
+    std::size_t records;
+  } cases[] = {
+      {"back after 400 ms", 400, "FT1", 1},
+      {"back after 4 s", 4000, "FT1", 2},
+      {"another adapter", 400, "FT2", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    modems.clear();
+    records.clear();
+    adapterSerial = "FT1";
+    addLine({{unit(1, '8', "2400", 9600, 'N')}}, 60000, 1000);
+    openReporter();
+    auto run = makeRun({"provision", "--from", "unit.json"});
+    int64_t recordedAt = -1;
+    EXPECT_FALSE(drive(*run, 12000, [&] {
+      if (recordedAt < 0 && !records.empty()) recordedAt = clock.now();
+      if (recordedAt < 0) return;
+      if (clock.now() == recordedAt + 1000) link().setDevicePresent(false);
+      if (clock.now() == recordedAt + 1000 + c.awayMs) {
+        adapterSerial = c.adapterAfter;
+        link().setDevicePresent(true);
+      }
+    }));
+    ASSERT_EQ(records.size(), c.records) << out.str();
+    if (c.records == 2) {
+      EXPECT_TRUE(records[1].alreadySet);
+    }
+    run->requestStop();
+  }
+}
+
+// The adapter drops out while a unit is configured: the unit is recorded once. Back soon, it
+// is configured again, its row keeping the values it came with and saying it dropped out;
+// not back, its row says how far it got, with the acknowledged settings as its "after"
+// values, also when every setting had been acknowledged.
+TEST_F(ProvisionUnderFaults, ADropoutWhileAUnitIsConfiguredEndsInOneRow) {
+  const ModemSettings written = kFileSettings;
+  const struct {
+    const char* name;
+    std::string at;  // the command whose sending pulls the device
+    int awayMs;
+    int status;
+    bool droppedOut;
+    std::optional<int> channelAfter;
+    std::optional<int> powerAfter;
+  } cases[] = {
+      {"during the write, back after 400 ms", "GL:", 400, production::kDone, true, 5, 2},
+      {"during the read, back after 400 ms", "KZ\r\n", 400, production::kDone, true, 5, 2},
+      {"during the write, not back", "GL:", 100000, production::kStoppedAnswering, false, 5, 0},
+      {"during the read-back, not back", "XD\r\n", 100000, production::kStoppedAnswering, false, 5,
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    modems.clear();
+    records.clear();
+    addLine({{unit(1, '8', "2400", 9600, 'N')}}, 60000, 1000);
+    openReporter();
+    auto run = makeRun({"provision", "--from", "unit.json"});
+    int64_t pulledAt = -1;
+    int writesSeen = 0;
+    onWrite = [&](int, const std::string& bytes) {
+      // A read-back's query comes after the writes; the read's before them.
+      const bool query = c.at.find(':') == std::string::npos;
+      const bool inPlace = !query || (c.at == "XD\r\n") == (writesSeen > 0);
+      if (bytes.find(':') != std::string::npos) ++writesSeen;
+      if (pulledAt < 0 && bytes.rfind(c.at, 0) == 0 && inPlace) {
+        pulledAt = clock.now();
+        link().setDevicePresent(false);
+      }
+    };
+    EXPECT_FALSE(drive(*run, 15000, [&] {
+      if (pulledAt >= 0 && clock.now() == pulledAt + c.awayMs) link().setDevicePresent(true);
+    }));
+    ASSERT_GE(pulledAt, 0) << "the device was pulled";
+    ASSERT_EQ(records.size(), 1u) << out.str();
+    const UnitRecord& record = records[0];
+    EXPECT_EQ(record.status, c.status) << record.message;
+    EXPECT_EQ(record.droppedOut, c.droppedOut) << record.message;
+    EXPECT_EQ(record.before.channel, 1) << "the values it came with";
+    EXPECT_EQ(record.after.channel, c.channelAfter) << record.message;
+    EXPECT_EQ(record.after.powerItem, c.powerAfter) << record.message;
+    if (c.droppedOut) {
+      EXPECT_NE(record.message.find("the device dropped out and the unit was configured again"),
+                std::string::npos)
+          << record.message;
+      EXPECT_EQ(modems[0].engine->settings().channel, written.channel);
+    }
+    onWrite = nullptr;
+    run->requestStop();
+  }
+}
+
+// After a unit at 4800 even, the waiting probes go to the likely settings every other slot:
+// --line when given (never the last unit's settings), else where the last unit was found.
+void ProvisionUnderFaults::likelySettingsAfterAUnitAt4800E(std::vector<std::string> extra,
+                                                           const LineConfig& likely) {
+  addLine({{unit(1, '8', "2400", 4800, 'E')}}, 10000, 100000);
+  openReporter();
+  std::vector<std::string> args = {"provision", "--from", "unit.json"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  auto run = makeRun(args);
+  production::StationPhase phase = production::StationPhase::WaitingForUnit;
+  run->onStatus = [&phase](const production::StationStatus& status) { phase = status.phase; };
+  int64_t waitingAgainAt = -1;
+  EXPECT_FALSE(drive(*run, 16000, [&] {
+    if (waitingAgainAt < 0 && !records.empty() &&
+        phase == production::StationPhase::WaitingForUnit) {
+      waitingAgainAt = clock.now();
+    }
+  }));
+  ASSERT_EQ(records.size(), 1u) << out.str();
+  ASSERT_GE(waitingAgainAt, 0) << "the unit left";
+  std::vector<LineConfig> probes;
+  for (const auto& r : link().received()) {
+    if (r.at > waitingAgainAt && r.bytes == kProbe) probes.push_back(r.line);
+  }
+  ASSERT_GE(probes.size(), 8u);
+  int atLikely = 0;
+  for (std::size_t i = 0; i < 8; ++i) atLikely += probes[i] == likely;
+  EXPECT_GE(atLikely, 4) << "every other slot";
+  run->requestStop();
+}
+
+TEST_F(ProvisionUnderFaults, TheLineGivenStaysTheLikelySettingsAfterAUnitElsewhere) {
+  likelySettingsAfterAUnitAt4800E({"--line", "19200O"}, LineConfig{19200, 8, 1, Parity::Odd});
+}
+
+TEST_F(ProvisionUnderFaults, WithoutALineTheLikelySettingsAreWhereTheLastUnitWasFound) {
+  likelySettingsAfterAUnitAt4800E({}, LineConfig{4800, 8, 1, Parity::Even});
 }

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "cli/ProvisionProgram.h"
@@ -174,6 +175,42 @@ TEST(ProvisionLog, ARowThatCannotBeWrittenWholeIsCutBackAndTheLogTakesNoMore) {
     EXPECT_EQ(later, c.reason);
     EXPECT_EQ(files.contents("line.csv"), before);
   }
+}
+
+// Two stations may share one log: neither sees it before the other's header or repair, and
+// neither's cut-back after a failed row can take the other's row.
+TEST(ProvisionLog, EveryChangeIsMadeUnderTheLockAndEveryRepairIsSynced) {
+  const std::string header = production::kProvisionLogHeader;
+  FakeLogFiles files;
+  files.replace("new.csv", "");
+  files.replace("cut.csv", header + "\nold\npart of a ro");
+  files.replace("cut.csv.cut", "an earlier tail");
+  for (const std::string path : {"new.csv", "cut.csv"}) {
+    SCOPED_TRACE(path);
+    production::ProvisionLog log(files);
+    std::string error;
+    ASSERT_TRUE(log.open(path, header, &error)) << error;
+    ASSERT_TRUE(log.append("unit 1", &error)) << error;
+    files.spaceLeft = 3;
+    EXPECT_FALSE(log.append("unit 2", &error));
+    files.spaceLeft.reset();
+    EXPECT_EQ(files.unlockedChanges, 0);
+  }
+  EXPECT_EQ(files.contents("new.csv"), header + "\nunit 1\n");
+  EXPECT_EQ(files.contents("cut.csv"), header + "\nold\nunit 1\n");
+  EXPECT_EQ(files.contents("cut.csv.cut"), "an earlier tail") << "an existing tail is kept";
+  EXPECT_EQ(files.synced("cut.csv.cut-2"), "part of a ro");
+}
+
+// A power cut right after the repair must not bring the cut tail back into the log.
+TEST(ProvisionLog, TheCutBackOfACutTailIsSyncedBeforeAnyRow) {
+  const std::string header = production::kProvisionLogHeader;
+  FakeLogFiles files;
+  files.replace("cut.csv", header + "\nold\npart");
+  production::ProvisionLog log(files);
+  std::string error;
+  ASSERT_TRUE(log.open("cut.csv", header, &error)) << error;
+  EXPECT_EQ(files.synced("cut.csv"), header + "\nold\n");
 }
 
 TEST(ProvisionLog, TheRowGoesToTheFileThePathNamesNow) {
@@ -424,4 +461,54 @@ TEST(ProvisionReporter, AUnitTheLogLostIsPrintedAsItsRowAndTheRunTakesNoMoreUnit
   for (const auto& unit : units) tally.count(unit);
   EXPECT_EQ(cli::summaryText(tally, reporter.unitsNotLogged()),
             "3 units: 3 done, 0 already set, 0 failed; 2 not in the log");
+}
+
+namespace {
+
+// Runs a check whenever anything is written through it, before keeping the bytes.
+class WatchedBuffer : public std::stringbuf {
+ public:
+  explicit WatchedBuffer(std::function<void()> onWrite) : onWrite_(std::move(onWrite)) {}
+
+ protected:
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    onWrite_();
+    return std::stringbuf::xsputn(bytes, count);
+  }
+  int overflow(int c) override {
+    onWrite_();
+    return std::stringbuf::overflow(c);
+  }
+
+ private:
+  std::function<void()> onWrite_;
+};
+
+}  // namespace
+
+// A unit's line on stdout is a promise that its row is on the disk: never printed before.
+TEST(ProvisionReporter, AUnitsLineGoesToStdoutOnlyOnceItsRowIsSynced) {
+  FakeLogFiles files;
+  production::ProvisionLog log(files);
+  std::string error;
+  ASSERT_TRUE(log.open("line.csv", production::kProvisionLogHeader, &error)) << error;
+  production::UnitRecord record;
+  record.time = "2024-05-06T08:00:00.000+02:00";
+  record.port = "/dev/ttyUSB0";
+  record.unit = 1;
+  record.message = "already set";
+  record.alreadySet = true;
+  const std::string synced =
+      std::string(production::kProvisionLogHeader) + "\n" + production::csvRow(record) + "\n";
+  int writes = 0, early = 0;
+  WatchedBuffer buffer([&] {
+    ++writes;
+    if (files.synced("line.csv") != synced) ++early;
+  });
+  std::ostream out(&buffer);
+  std::ostringstream err;
+  cli::ProvisionReporter reporter(out, err, &log, false, false);
+  reporter.report(record);
+  EXPECT_GT(writes, 0);
+  EXPECT_EQ(early, 0) << "stdout was written before the row was synced";
 }

@@ -15,20 +15,28 @@ class FakeLogFiles : public production::LogFiles {
   struct Node {
     std::string bytes;
     uint64_t index = 0;
+    bool locked = false;
+    std::string synced;  // what a power cut would leave: the bytes at the last sync
   };
 
   // Bytes that still fit on the disk; unset for no limit.
   std::optional<std::size_t> spaceLeft;
   bool syncFails = false;
+  // Writes and cuts made while no handle held the lock: another station could interleave.
+  int unlockedChanges = 0;
 
   std::string contents(const std::string& path) const {
     const auto it = names_.find(path);
     return it == names_.end() ? std::string() : it->second->bytes;
   }
+  std::string synced(const std::string& path) const {
+    const auto it = names_.find(path);
+    return it == names_.end() ? std::string() : it->second->synced;
+  }
   bool exists(const std::string& path) const { return names_.count(path) > 0; }
   // A new file under the name, as `mv other path` leaves it; the open file keeps the old one.
   void replace(const std::string& path, const std::string& bytes) {
-    names_[path] = std::make_shared<Node>(Node{bytes, ++lastIndex_});
+    names_[path] = std::make_shared<Node>(Node{bytes, ++lastIndex_, false, bytes});
   }
   void remove(const std::string& path) { names_.erase(path); }
 
@@ -55,6 +63,7 @@ class FakeLogFiles : public production::LogFiles {
       return false;
     }
     replace(path, text);
+    names_[path]->synced = text;
     return true;
   }
 
@@ -72,6 +81,7 @@ class FakeLogFiles : public production::LogFiles {
       return true;
     }
     bool append(const std::string& text, std::string* error) override {
+      if (!node_->locked) ++files_.unlockedChanges;
       std::size_t fits = text.size();
       if (files_.spaceLeft) fits = std::min(fits, *files_.spaceLeft);
       node_->bytes += text.substr(0, fits);
@@ -81,11 +91,15 @@ class FakeLogFiles : public production::LogFiles {
       return false;
     }
     bool truncate(int64_t length, std::string*) override {
+      if (!node_->locked) ++files_.unlockedChanges;
       node_->bytes.resize(static_cast<std::size_t>(length));
       return true;
     }
     bool sync(std::string* error) override {
-      if (!files_.syncFails) return true;
+      if (!files_.syncFails) {
+        node_->synced = node_->bytes;
+        return true;
+      }
       *error = "Input/output error";
       return false;
     }
@@ -98,8 +112,17 @@ class FakeLogFiles : public production::LogFiles {
       }
       return true;
     }
+    bool lock(std::string*) override {
+      node_->locked = holding_ = true;
+      return true;
+    }
+    void unlock() override {
+      if (holding_) node_->locked = holding_ = false;
+    }
+    ~File() override { unlock(); }
 
    private:
+    bool holding_ = false;
     FakeLogFiles& files_;
     std::shared_ptr<Node> node_;
   };

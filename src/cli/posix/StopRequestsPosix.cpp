@@ -64,8 +64,12 @@ std::unique_ptr<StopRequestWatch> watchStopRequests(std::function<void()> onStop
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
-  ::signal(SIGPIPE, SIG_IGN);
   return watch;
+}
+
+void letWritesFail() {
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool stderrIsConsole() {

@@ -88,6 +88,9 @@ std::unique_ptr<StopRequestWatch> watchStopRequests(std::function<void()> onStop
   return watch;
 }
 
+// Windows has neither signal: a failed write already returns its error.
+void letWritesFail() {}
+
 bool stderrIsConsole() {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;

@@ -1,6 +1,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +95,18 @@ class PosixLogFile final : public LogFile {
     struct stat st {};
     return fstat(fd_, &st) == 0 && st.st_nlink == 0;
   }
+
+  bool lock(std::string* error) override {
+    while (flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        *error = lastError();
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void unlock() override { flock(fd_, LOCK_UN); }
 
  private:
   int fd_;

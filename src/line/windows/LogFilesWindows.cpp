@@ -148,6 +148,18 @@ class WindowsLogFile final : public LogFile {
            (info.DeletePending || info.NumberOfLinks == 0);
   }
 
+  bool lock(std::string* error) override {
+    OVERLAPPED whole = {};
+    if (LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) return true;
+    *error = lastError();
+    return false;
+  }
+
+  void unlock() override {
+    OVERLAPPED whole = {};
+    UnlockFileEx(file_, 0, MAXDWORD, MAXDWORD, &whole);
+  }
+
  private:
   HANDLE file_;
 };
