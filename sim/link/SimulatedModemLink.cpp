@@ -124,8 +124,9 @@ void SimulatedModemLink::deliverToModem(const WireByte& b) const {
 }
 
 void SimulatedModemLink::deliverToPc(const WireByte& b) const {
-  if (open_ && !broken_ && b.line == pcLine_ && input_.size() < kInputCapacity) {
-    input_.push_back(b.byte);
+  const bool framed = b.line == pcLine_;
+  if (open_ && !broken_ && (framed || framingErrorsRead_) && input_.size() < kInputCapacity) {
+    input_.push_back(framed ? b.byte : '\0');
     arrived_ = true;
   }
 }

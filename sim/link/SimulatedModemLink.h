@@ -16,8 +16,9 @@
 //   delay under SlowAnswer), behind anything the modem is still sending, one character
 //   time per byte at the modem's settings. A byte reaches the PC's input queue only when
 //   the PC port is open at exactly those settings when it arrives; otherwise it is lost
-//   (no garbage is made up). The input queue holds at most kInputCapacity bytes; more are
-//   dropped like an overrun.
+//   (no garbage is made up), or with setFramingErrorsRead(true) arrives as a NUL, as a
+//   UART at other settings reads a framing error. The input queue holds at most
+//   kInputCapacity bytes; more are dropped like an overrun.
 //   "CKSULV:": the acknowledgement leaves at the old settings; the modem switches when its
 //   last byte has arrived.
 //   UnsolicitedBurst: while the fault is on, the engine's burst leaves the modem at every
@@ -96,6 +97,7 @@ class SimulatedModemLink : public SerialBackend {
   // Bytes from the modem that arrive at the PC now, at the modem's line settings.
   void inject(const std::string& bytes);
   void setAnswerDelayMs(int ms) { answerDelayMs_ = ms; }
+  void setFramingErrorsRead(bool read) { framingErrorsRead_ = read; }
   int answerDelayMs() const { return answerDelayMs_; }
   const LineConfig& pcLine() const { return pcLine_; }
   bool isOpen() const { return open_; }
@@ -126,6 +128,7 @@ class SimulatedModemLink : public SerialBackend {
   ModemEngine& modem_;
   int port_;
   int answerDelayMs_ = kDefaultAnswerDelayMs;
+  bool framingErrorsRead_ = false;
   bool open_ = false;
   LineConfig pcLine_;
 

@@ -116,17 +116,12 @@ void ProvisionStation::discardInput() {
   received_.clear();
 }
 
-bool ProvisionStation::sendProbe(const LineSpec& line, int* waitMs) {
+bool ProvisionStation::sendProbe(const LineSpec& line) {
   if (!applyProbeLine(port_, line)) return false;
   discardInput();
   const std::string& probe = protocol::kProbeCommand;
-  if (sio_write(port_, probe.data(), static_cast<int>(probe.size())) !=
-      static_cast<int>(probe.size())) {
-    return false;
-  }
-  *waitMs =
-      wireTimeMs(static_cast<int>(probe.size()) + kDetectReplyBytes, line) + invocation_.timeoutMs;
-  return true;
+  return sio_write(port_, probe.data(), static_cast<int>(probe.size())) ==
+         static_cast<int>(probe.size());
 }
 
 ProvisionStation::ProbeOutcome ProvisionStation::collectProbeReply() {
@@ -174,6 +169,7 @@ void ProvisionStation::waitForUnit() {
   phase_ = Phase::Waiting;
   waitNext_ = 0;
   waitSlot_ = 0;
+  probeWaits_.clear();
   waitProbe();
 }
 
@@ -189,21 +185,31 @@ LineSpec ProvisionStation::nextWaitLine() {
 
 void ProvisionStation::waitProbe() {
   const LineSpec line = nextWaitLine();
-  int waitMs = 0;
   probeSentMs_ = nowMs_();
-  if (!sendProbe(line, &waitMs)) return portFailed();
-  after(waitMs, [this, line, waitMs] {
-    switch (collectProbeReply()) {
-      case ProbeOutcome::Answered:
-        return unitAnswered(line);
-      case ProbeOutcome::PortFailed:
-        return portFailed();
-      case ProbeOutcome::Heard:
-      case ProbeOutcome::Silent:
-        break;
-    }
-    after(kWaitSlotMs - waitMs, [this] { waitProbe(); });
-  });
+  if (!sendProbe(line)) return portFailed();
+  probeHeard_ = false;
+  const int waitMs = probeWaits_.probeSent(line, probeSentMs_);
+  // A slow wait looks at the normal time too, so a unit that answers in time is not held.
+  const int firstLookMs = std::min(waitMs, probeWaitMs(line));
+  after(firstLookMs,
+        [this, line, waitMs, firstLookMs] { lookForAnswer(line, waitMs - firstLookMs); });
+}
+
+void ProvisionStation::lookForAnswer(const LineSpec& line, int waitLeftMs) {
+  switch (collectProbeReply()) {
+    case ProbeOutcome::Answered:
+      return unitAnswered(line);
+    case ProbeOutcome::PortFailed:
+      return portFailed();
+    case ProbeOutcome::Heard:
+      probeHeard_ = true;
+      break;
+    case ProbeOutcome::Silent:
+      break;
+  }
+  if (waitLeftMs > 0) return after(waitLeftMs, [this, line] { lookForAnswer(line, 0); });
+  if (probeHeard_) probeWaits_.heardAfter(probeSentMs_);
+  waitProbe();
 }
 
 void ProvisionStation::unitAnswered(const LineSpec& line) {
@@ -314,8 +320,10 @@ void ProvisionStation::leaveProbe() {
   }
   if (silentProbes_ >= kGoneAfter) return waitForUnit();
   const LineSpec line = leaveLines_[leaveNext_ % leaveLines_.size()];
-  int waitMs = 0;
-  if (!sendProbe(line, &waitMs)) return portFailed();
+  const int waitMs =
+      wireTimeMs(static_cast<int>(protocol::kProbeCommand.size()) + kDetectReplyBytes, line) +
+      invocation_.timeoutMs;
+  if (!sendProbe(line)) return portFailed();
   after(waitMs, [this, waitMs] {
     switch (collectProbeReply()) {
       case ProbeOutcome::PortFailed:

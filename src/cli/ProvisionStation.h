@@ -4,16 +4,19 @@
 // waits for it to be taken away, over and over.
 //
 // Contract
-//   Waiting: one probe at a time, each in a slot of kWaitSlotMs (or its reply wait, when
-//   longer). Every other slot probes the settings a new unit most likely holds (--line,
-//   else those the last unit was found at, else 9600/none), so a unit arriving there
-//   answers within two slots; the slots between go through the other 17 settings in the
-//   window's order from --line (a full cycle in 34 slots, 8.5 s at the default margin). A
-//   probe's reply is looked for once, when its wait has passed, so an idle port costs a
-//   few wake-ups a second. A port that fails (a unit with its own USB adapter pulled), or
-//   that cannot be opened at the start (onPortUnavailable, at once), is opened again every
-//   kReopenMs until its device is there (onPortJoined for the latter); the wait then goes
-//   on.
+//   Waiting: one probe at a time, each waiting for the probe and the answer on the wire at
+//   its settings plus a fixed margin (ProbeWaits.h; --timeout does not stretch it), the
+//   next going out as soon as it has waited. Every other probe is at the settings a new
+//   unit most likely holds (--line, else those the last unit was found at, else 9600/none),
+//   so a unit arriving there answers within two probes; the probes between go through the
+//   other 17 settings in the window's order from --line (a full cycle of 34 probes, about
+//   2.1 s with 9600/none likely). A probe's reply is looked for once, when its wait has
+//   passed: one wake-up a probe. Bytes that make no answer (a modem slower than the
+//   margin, heard at other settings) make each setting it could be at wait a slow modem's
+//   turnaround at its next probe, so it answers then. A port that fails (a unit with its
+//   own USB adapter pulled), or that cannot be opened at the start (onPortUnavailable, at
+//   once), is opened again every kReopenMs until its device is there (onPortJoined for the
+//   latter); the wait then goes on.
 //   A whole "COMISOK" line starts a unit: onUnitStarted gives its run-wide number (0 when
 //   the run takes no more units: the station stops). The unit is read by a read session
 //   found at the answering settings first (the "before" values), the settings of the file
@@ -38,6 +41,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/ModemSession.h"
+#include "cli/ProbeWaits.h"
 #include "cli/ProvisionReport.h"
 #include "platform/Timer.h"
 
@@ -45,7 +49,6 @@ namespace cli {
 
 class ProvisionStation {
  public:
-  static constexpr int kWaitSlotMs = 250;
   static constexpr int kReopenMs = 500;
   static constexpr int kLeaveProbeMs = 250;
   static constexpr int kGoneAfter = 4;
@@ -80,7 +83,7 @@ class ProvisionStation {
   void finishStation();
   bool applyLine(const LineSpec& line);
   void discardInput();
-  bool sendProbe(const LineSpec& line, int* waitMs);
+  bool sendProbe(const LineSpec& line);
   ProbeOutcome collectProbeReply();
   void portFailed();
   void reopen();
@@ -88,6 +91,7 @@ class ProvisionStation {
   void waitForUnit();
   LineSpec nextWaitLine();
   void waitProbe();
+  void lookForAnswer(const LineSpec& line, int waitLeftMs);
   void unitAnswered(const LineSpec& line);
   void readDone();
   void writeDone();
@@ -111,7 +115,9 @@ class ProvisionStation {
   std::size_t waitNext_ = 0;
   std::size_t waitSlot_ = 0;
   LineSpec likelyLine_;
+  ProbeWaits probeWaits_;
   int64_t probeSentMs_ = 0;
+  bool probeHeard_ = false;  // bytes without an answer in the waiting probe's wait
   std::string received_;
   PortResult portResult_;
 

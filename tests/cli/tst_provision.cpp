@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "CliFixture.h"
+#include "cli/LineProbes.h"
+#include "cli/ProbeWaits.h"
 #include "cli/ProvisionLog.h"
 #include "cli/ProvisionProgram.h"
 #include "cli/ProvisionRun.h"
@@ -373,9 +375,22 @@ TEST_F(Provision, WaitingProbesTheLikelySettingsEveryOtherSlotAndReopensAVanishe
     }
   }
   EXPECT_EQ(cycle.size(), 17u) << "the slots between cover every other speed and parity";
-  EXPECT_LE(received[33].at, 9000) << "one full cycle within 9 s";
-  EXPECT_LE(received.size(), 10000u / cli::ProvisionStation::kWaitSlotMs + 1)
-      << "no faster than one probe a slot";
+  // Each probe goes out when the one before has waited its own wait; a probe reaches the
+  // modem its 7 bytes' wire time after it went out.
+  const auto sentAt = [&](std::size_t i) {
+    const cli::LineSpec line{received[i].line.baudRate, received[i].line.parity == Parity::Odd ? 'O'
+                                                        : received[i].line.parity == Parity::Even
+                                                            ? 'E'
+                                                            : 'N'};
+    return std::make_pair(received[i].at - cli::wireTimeMs(7, line), line);
+  };
+  for (std::size_t i = 0; i + 1 < 34; ++i) {
+    const auto [at, line] = sentAt(i);
+    EXPECT_NEAR(sentAt(i + 1).first - at, cli::probeWaitMs(line), 1)
+        << "probe " << i << " at " << cli::lineText(line);
+  }
+  EXPECT_NEAR(sentAt(34).first - sentAt(0).first, 17 * 40 + 1390 - 40, 34)
+      << "a full cycle: 17 waits at 19200/odd, one at each other setting";
 
   link().unplug();
   EXPECT_FALSE(keepGoing(*run, 3000)) << "a device gone while waiting is no failed unit";
@@ -567,4 +582,100 @@ TEST_F(Provision, ANewUnitAtTheLineSettingsIsNoticedWithinASecond) {
     run->requestStop();
   }
   EXPECT_LE(worst, 1000);
+}
+
+// How long after arrivalMs the station first took a unit arriving then for there: the read
+// session's first probe goes out at once at the settings that answered, the only time two probes in
+// a row share their settings while the station waits. -1 when that did not happen in limitMs.
+class ProvisionArrival : public Provision {
+ protected:
+  int64_t firstAnswerAfter(const ModemSettings& settings, int64_t arrivalMs, int64_t limitMs,
+                           std::vector<std::string> options = {}) {
+    lines.clear();
+    modems.clear();
+    records.clear();
+    addLine({});
+    modems[0].engine->setPresent(false);
+    link().setAnswerDelayMs(answerDelayMs);
+    link().setFramingErrorsRead(true);
+    openReporter();
+    std::vector<std::string> arguments{"provision", "--from", "unit.json"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    auto run = makeRun(arguments);
+    const int64_t started = clock.now();
+    int64_t takenAt = -1;
+    std::optional<LineConfig> previous;
+    probesAtItsSettings = 0;
+    router.beforeWrite = [&](int, const std::string& bytes) {
+      if (bytes != kProbe || takenAt >= 0) return;
+      if (previous == link().pcLine()) takenAt = clock.now();
+      previous = link().pcLine();
+      if (takenAt < 0 && clock.now() >= started + arrivalMs &&
+          link().pcLine() == link().modemLine()) {
+        ++probesAtItsSettings;
+      }
+    };
+    drive(*run, arrivalMs + limitMs, [&] {
+      if (clock.now() != started + arrivalMs) return;
+      modems[0].engine->setSettings(settings);
+      modems[0].engine->setPresent(true);
+    });
+    run->requestStop();
+    return takenAt < 0 ? -1 : takenAt - (started + arrivalMs);
+  }
+
+  int answerDelayMs = sim::SimulatedModemLink::kDefaultAnswerDelayMs;
+  int probesAtItsSettings = 0;  // waiting probes at the unit's settings before it was taken
+};
+
+// With 9600/none likely, a full cycle is 17 of its 47 ms waits and one wait at each other
+// setting: 2142 ms. A unit at any setting is taken within a cycle of its arrival and its own
+// probe's wait; at the likely setting within the longest other wait and two of its own. A
+// unit that arrives during a probe at its settings hears the probe's tail and answers
+// "NOT": the settings a slow modem could have sent that from (two here) wait one slow wait.
+TEST_F(ProvisionArrival, AUnitAtAnySettingIsTakenWithinOneCycleAndAtTheLikelyOneAtOnce) {
+  const int cycleMs = 17 * 47 + 1390 - 47;
+  for (const cli::LineSpec& line : cli::probeOrderFrom({1200, 'E'})) {
+    int64_t worst = 0;
+    for (int phase = 0; phase < 7; ++phase) {
+      const int64_t arrival = 1000 + phase * cycleMs / 7 + line.speed % 97;
+      const int64_t took =
+          firstAnswerAfter(unit(1, '8', "2400", line.speed, line.parity), arrival, cycleMs + 1000);
+      SCOPED_TRACE(cli::lineText(line) + " arriving at " + std::to_string(arrival));
+      ASSERT_GE(took, 0) << "never taken";
+      worst = std::max(worst, took);
+    }
+    SCOPED_TRACE(cli::lineText(line));
+    if (line == cli::LineSpec{9600, 'N'}) {
+      EXPECT_LE(worst, 177 + 2 * 47);
+    } else {
+      EXPECT_LE(worst, cycleMs + cli::probeWaitMs(line) + 2 * cli::kSlowTurnaroundMs);
+    }
+  }
+}
+
+// A modem answering 150 ms after each command misses its first probe's wait; its answer,
+// read as framing errors at the next probe's settings, makes its setting's next probe wait
+// for it, in the cycle after at the latest (each cycle being 2142 ms and the slow waits).
+TEST_F(ProvisionArrival, AModemSlowerThanTheMarginIsTakenInTheCycleAfter) {
+  answerDelayMs = 150;
+  const int cycleMs = 17 * 47 + 1390 - 47;
+  for (const cli::LineSpec line : {cli::LineSpec{1200, 'E'}, cli::LineSpec{4800, 'O'},
+                                   cli::LineSpec{9600, 'N'}, cli::LineSpec{38400, 'O'}}) {
+    for (int phase = 0; phase < 3; ++phase) {
+      const int64_t arrival = 1000 + phase * cycleMs / 3;
+      SCOPED_TRACE(cli::lineText(line) + " arriving at " + std::to_string(arrival));
+      const int64_t took = firstAnswerAfter(unit(1, '8', "2400", line.speed, line.parity), arrival,
+                                            3 * cycleMs, {"--timeout", "200"});
+      ASSERT_GE(took, 0) << "never taken";
+      if (line == cli::LineSpec{9600, 'N'}) {
+        // The likely settings' second probe may go out before the first one's answer came.
+        EXPECT_LE(probesAtItsSettings, 3);
+        EXPECT_LE(took, 500);
+      } else {
+        EXPECT_LE(probesAtItsSettings, 2) << "the one it missed, and the one that waited for it";
+        EXPECT_LE(took, 2 * cycleMs + cli::slowProbeWaitMs(line));
+      }
+    }
+  }
 }
