@@ -20,6 +20,8 @@ namespace cli {
 
 constexpr int kProbeMarginMs = 30;
 constexpr int kSlowTurnaroundMs = 150;
+// The reply margin of the reads and writes, at least, for a unit found by a slow wait.
+constexpr int kSlowModemMarginMs = kSlowTurnaroundMs + kProbeMarginMs;
 
 int probeWaitMs(const LineSpec& line);
 int slowProbeWaitMs(const LineSpec& line);

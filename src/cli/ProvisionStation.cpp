@@ -184,21 +184,31 @@ LineSpec ProvisionStation::nextWaitLine() {
 }
 
 void ProvisionStation::waitProbe() {
-  const LineSpec line = nextWaitLine();
+  sendWaitingProbe(nextWaitLine(), std::nullopt);
+}
+
+void ProvisionStation::sendWaitingProbe(const LineSpec& line,
+                                        std::optional<WaitingAnswer> confirming) {
   probeSentMs_ = nowMs_();
   if (!sendProbe(line)) return portFailed();
   probeHeard_ = false;
-  const int waitMs = probeWaits_.probeSent(line, probeSentMs_);
+  int waitMs = probeWaits_.probeSent(line, probeSentMs_);
+  if (confirming && confirming->slow) waitMs = std::max(waitMs, slowProbeWaitMs(line));
   // A slow wait looks at the normal time too, so a unit that answers in time is not held.
   const int firstLookMs = std::min(waitMs, probeWaitMs(line));
-  after(firstLookMs,
-        [this, line, waitMs, firstLookMs] { lookForAnswer(line, waitMs - firstLookMs); });
+  after(firstLookMs, [this, line, waitMs, firstLookMs, confirming] {
+    lookForAnswer(line, waitMs - firstLookMs, false, confirming);
+  });
 }
 
-void ProvisionStation::lookForAnswer(const LineSpec& line, int waitLeftMs) {
+void ProvisionStation::lookForAnswer(const LineSpec& line, int waitLeftMs, bool secondLook,
+                                     std::optional<WaitingAnswer> confirming) {
   switch (collectProbeReply()) {
     case ProbeOutcome::Answered:
-      return unitAnswered(line);
+      if (confirming) return unitAnswered(line, *confirming);
+      // It may be a late answer to an earlier probe at other settings: it counts once the
+      // unit answers here again.
+      return sendWaitingProbe(line, WaitingAnswer{probeSentMs_, secondLook});
     case ProbeOutcome::PortFailed:
       return portFailed();
     case ProbeOutcome::Heard:
@@ -207,17 +217,21 @@ void ProvisionStation::lookForAnswer(const LineSpec& line, int waitLeftMs) {
     case ProbeOutcome::Silent:
       break;
   }
-  if (waitLeftMs > 0) return after(waitLeftMs, [this, line] { lookForAnswer(line, 0); });
+  if (waitLeftMs > 0) {
+    return after(waitLeftMs,
+                 [this, line, confirming] { lookForAnswer(line, 0, true, confirming); });
+  }
+  if (confirming) probeWaits_.heardAfter(confirming->probeSentMs);
   if (probeHeard_) probeWaits_.heardAfter(probeSentMs_);
   waitProbe();
 }
 
-void ProvisionStation::unitAnswered(const LineSpec& line) {
+void ProvisionStation::unitAnswered(const LineSpec& line, const WaitingAnswer& answer) {
   phase_ = Phase::Reading;
   unit_ = onUnitStarted ? onUnitStarted() : 0;
   if (unit_ == 0) return finishStation();
   // A unit's time counts from the probe it first answered, so it is never understated.
-  unitStartedMs_ = probeSentMs_;
+  unitStartedMs_ = answer.probeSentMs;
   // Without --line, the next unit most likely comes as this one came.
   if (!invocation_.line) likelyLine_ = line;
   before_ = {};
@@ -225,6 +239,10 @@ void ProvisionStation::unitAnswered(const LineSpec& line) {
   sessionInvocation_ = invocation_;
   sessionInvocation_.command = Command::Read;
   sessionInvocation_.line = line;
+  // A unit that answered only a slow wait would miss the reads' and writes' waits too.
+  if (answer.slow) {
+    sessionInvocation_.timeoutMs = std::max(sessionInvocation_.timeoutMs, kSlowModemMarginMs);
+  }
   // The session opens the port itself (a fresh handle) and closes it when done.
   portOpen_ = false;
   session_ = std::make_unique<ModemSession>(timers_, port_, portName_, sessionInvocation_,

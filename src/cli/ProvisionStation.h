@@ -10,13 +10,17 @@
 //   unit most likely holds (--line, else those the last unit was found at, else 9600/none),
 //   so a unit arriving there answers within two probes; the probes between go through the
 //   other 17 settings in the window's order from --line (a full cycle of 34 probes, about
-//   2.1 s with 9600/none likely). A probe's reply is looked for once, when its wait has
-//   passed: one wake-up a probe. Bytes that make no answer (a modem slower than the
-//   margin, heard at other settings) make each setting it could be at wait a slow modem's
-//   turnaround at its next probe, so it answers then. A port that fails (a unit with its
-//   own USB adapter pulled), or that cannot be opened at the start (onPortUnavailable, at
-//   once), is opened again every kReopenMs until its device is there (onPortJoined for the
-//   latter); the wait then goes on.
+//   2.1 s with 9600/none likely). An answer counts once a second probe at the same
+//   settings is answered too (it may be a late answer to the probe before, at other
+//   settings). A probe's reply is looked for when its wait has passed
+//   (a slow wait also at the normal one's end): one wake-up a probe. Bytes that make no
+//   answer (a modem slower than the margin, heard at other settings) make each setting it
+//   could be at wait a slow modem's turnaround at its next probe, so it answers then; a
+//   unit that answered only there is read and written with a reply margin of at least
+//   kSlowModemMarginMs. A port that fails (a unit with its own USB adapter pulled), or
+//   that cannot be opened at the start (onPortUnavailable, at once), is opened again every
+//   kReopenMs until its device is there (onPortJoined for the latter); the wait then goes
+//   on.
 //   A whole "COMISOK" line starts a unit: onUnitStarted gives its run-wide number (0 when
 //   the run takes no more units: the station stops). The unit is read by a read session
 //   found at the answering settings first (the "before" values), the settings of the file
@@ -91,8 +95,16 @@ class ProvisionStation {
   void waitForUnit();
   LineSpec nextWaitLine();
   void waitProbe();
-  void lookForAnswer(const LineSpec& line, int waitLeftMs);
-  void unitAnswered(const LineSpec& line);
+  // A waiting probe's first answer: when that probe went out, and whether only its slow
+  // wait heard it.
+  struct WaitingAnswer {
+    int64_t probeSentMs;
+    bool slow;
+  };
+  void sendWaitingProbe(const LineSpec& line, std::optional<WaitingAnswer> confirming);
+  void lookForAnswer(const LineSpec& line, int waitLeftMs, bool secondLook,
+                     std::optional<WaitingAnswer> confirming);
+  void unitAnswered(const LineSpec& line, const WaitingAnswer& answer);
   void readDone();
   void writeDone();
   void record(int status, const WriteReport& report, const ReadValues* readBack);

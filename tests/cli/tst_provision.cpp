@@ -679,3 +679,57 @@ TEST_F(ProvisionArrival, AModemSlowerThanTheMarginIsTakenInTheCycleAfter) {
     }
   }
 }
+
+// A whole "COMISOK" in a probe's wait at settings where no unit answers (a late answer to
+// an earlier probe, whole at a neighbouring parity) starts no unit: the second probe there
+// stays silent, and the settings probed just before wait a slow modem's turnaround next.
+TEST_F(Provision, AnAnswerNotRepeatedAtItsSettingsStartsNoUnit) {
+  addLine({});
+  modems[0].engine->setPresent(false);
+  openReporter();
+  auto run = makeRun({"provision", "--from", "unit.json", "--line", "9600N"});
+  bool sessionStarted = false;
+  router.beforeWrite = [&](int, const std::string& bytes) {
+    if (bytes != kProbe) sessionStarted = true;
+  };
+  const int64_t started = clock.now();
+  EXPECT_FALSE(drive(*run, 3000, [&] {
+    if (clock.now() == started + 1000) router.stray = "COMISOK\r\n";
+  }));
+  EXPECT_FALSE(sessionStarted);
+  EXPECT_TRUE(records.empty());
+  const auto& received = link().received();
+  // The probe whose wait took the stray answer, and the one that looks for it again.
+  const auto strayProbe =
+      std::adjacent_find(received.begin(), received.end(),
+                         [](const auto& a, const auto& b) { return a.line == b.line; });
+  ASSERT_NE(strayProbe, received.end()) << "probed there once more";
+  EXPECT_NEAR(strayProbe->at - started, 1000, 200);
+  // The next probe at those settings waits a slow modem's turnaround longer than its own.
+  const auto again = std::find_if(std::next(strayProbe, 2), received.end(),
+                                  [&](const auto& r) { return r.line == strayProbe->line; });
+  ASSERT_TRUE(again != received.end() && std::next(again) != received.end());
+  const auto spec = [](const LineConfig& line) {
+    return cli::LineSpec{line.baudRate, line.parity == Parity::Odd    ? 'O'
+                                        : line.parity == Parity::Even ? 'E'
+                                                                      : 'N'};
+  };
+  const int64_t waited = (std::next(again)->at - cli::wireTimeMs(7, spec(std::next(again)->line))) -
+                         (again->at - cli::wireTimeMs(7, spec(again->line)));
+  EXPECT_NEAR(waited, cli::slowProbeWaitMs(spec(again->line)), 1);
+  run->requestStop();
+}
+
+// A unit found only by a slow wait is read and written with a margin that fits it, whatever
+// --timeout says.
+TEST_F(Provision, AUnitFoundByASlowWaitIsConfiguredAtTheDefaultTimeout) {
+  addLine({{unit(1, '8', "2400", 4800, 'O')}}, 12000);
+  link().setAnswerDelayMs(150);
+  link().setFramingErrorsRead(true);
+  openReporter();
+  auto run = makeRun({"provision", "--from", "unit.json", "--count", "1"});
+  ASSERT_TRUE(drive(*run, 12000)) << out.str();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].status, cli::kDone) << records[0].message;
+  EXPECT_EQ(records[0].after.channel, 5);
+}
