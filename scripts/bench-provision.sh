@@ -7,12 +7,12 @@
 #   the same with the serial settings changed too (to 19200/odd)   target <= 1.5 s
 #   from a unit's arrival to the first probe it answered within that probe's wait (the
 #   simulator's log: the whole answer sent before the next command came), for a unit at
-#   each of the 18 line settings: ARRIVALS rounds (default 20), each a station on 18 lines
+#   each of the 18 line settings: ARRIVALS rounds (default 20), each two stations on 9 lines
 #   (--line 9600N, so 9600/none is the likely setting and the other 17 wait their turn in
 #   the cycle), each line with a unit there for the first 10 s (longer than a cycle) and a
-#   second one at that line's
-#   setting arriving after a random absence of 2 s to 2 s + SPREAD_MS (default 9000, more
-#   than a cycle), so it meets the cycle at a random phase; median and worst of the rounds
+#   second one at that line's setting arriving after a random absence of 2 s to 2 s +
+#   SPREAD_MS (default 9000, more than a cycle), so it meets the cycle at a random phase;
+#   median and worst of the rounds
 #                        target worst <= 0.6 s likely, <= 3.0 s every other setting
 #   On a pseudo-terminal the simulator cannot tell even parity from none (Linux clears
 #   PARENB on both sides), so a unit at even answers the probes at none of its speed as
@@ -102,19 +102,27 @@ for s in "${settings[@]}" "${slow_lines[@]}"; do unit_pair "$s" >"$work/pair$s.j
 station_s=$(((10000 + 2000 + spread_ms + 12000 + 999) / 1000))
 for round in $(seq "$arrivals_n"); do
   ports=()
+  more_ports=()
   slow_ports=()
   for s in "${settings[@]}"; do
     start_sim "a${round}_$s" --units "$work/pair$s.jsonl" --present 10000 \
       --absent $((2000 + RANDOM % (spread_ms + 1))) --log "$work/a${round}_$s.log"
-    ports+=(--port "$work/a${round}_$s")
+    if [ "${#ports[@]}" -lt 18 ]; then
+      ports+=(--port "$work/a${round}_$s")
+    else
+      more_ports+=(--port "$work/a${round}_$s")
+    fi
   done
   for s in "${slow_lines[@]}"; do
     start_sim "s${round}_$s" --units "$work/pair$s.jsonl" --present 10000 --answer-delay 150 \
       --absent $((2000 + RANDOM % (spread_ms + 1))) --log "$work/s${round}_$s.log"
     slow_ports+=(--port "$work/s${round}_$s")
   done
+  # A station takes at most 12 ports: the 18 lines are two stations of 9.
   "$cli" "${ports[@]}" --line 9600N provision --from "$work/channel.json" >/dev/null 2>&1 &
   stations=($!)
+  "$cli" "${more_ports[@]}" --line 9600N provision --from "$work/channel.json" >/dev/null 2>&1 &
+  stations+=($!)
   "$cli" "${slow_ports[@]}" --line 9600N --timeout 200 provision --from "$work/channel.json" \
     >/dev/null 2>&1 &
   stations+=($!)
