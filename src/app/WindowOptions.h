@@ -6,11 +6,14 @@
 //   parseWindowArguments() the arguments (without the program name) to WindowOptions, or
 //                          the reason they are refused; Qt's own arguments (-platform,
 //                          -style ...) are passed over and left to the application object
-//   kWindowUsage           the text --help prints
+//   windowUsage()          the text --help (also -h and /?) prints, with the system's
+//                          examples
 
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+#include "platform/HostSystem.h"
 
 struct WindowOptions {
   bool help = false;
@@ -30,4 +33,4 @@ struct WindowArgumentsResult {
 
 WindowArgumentsResult parseWindowArguments(const QStringList& arguments);
 
-extern const char kWindowUsage[];
+QString windowUsage(HostSystem system = kHostSystem);

@@ -11,7 +11,13 @@
 
 namespace cli {
 
-const char kUsage[] =
+using production::airRateNamed;
+using production::parseLine;
+using production::powerItemNamed;
+
+namespace {
+
+const char kUsageTemplate[] =
     R"(Usage: dravlin-cli [--port DEVICE|COMn]... [--line SPEED[N|O|E]] [--timeout MS]
                    [--json] [--trace FILE] COMMAND
 
@@ -50,14 +56,11 @@ Commands:
                          per unit and waits until the unit is taken away; a unit that
                          holds FILE's settings already is "already set". --log appends
                          one CSV row per unit, synced to disk before its line is
-                         printed. Runs until N units have started (--count) or Ctrl-C /
-                         SIGTERM / SIGHUP (a unit being written is finished first; a
-                         second Ctrl-C stops at once, status 130).
+                         printed. Runs until N units have started (--count) or
+                         {stop}
 
 Options:
-  --port DEVICE|COMn     a device path, or COMn as the window numbers the devices (see
-                         `ports`); repeatable: the command runs on every port at once.
-                         Default: COM1.
+{port}
   --line SPEED[N|O|E]    the speed and parity to try first (parity N when left out)
   --timeout MS           margin added to the bytes' time on the wire when waiting for a
                          reply (default 100; 500 is about as patient as the window); not
@@ -66,16 +69,61 @@ Options:
                          only), or per unit (provision); a write lists its fields as
                          "acknowledged", "unacknowledged" (sent, no "OK") and "not_sent"
   --trace FILE           every byte sent and received, with times and line settings
-  --help                 this text
+{help}
   --version              the version
 
-Exit status: 0 done; 1 bad usage or value (nothing sent); 2 a port cannot be opened;
-3 no modem answered; 4 the modem refused a setting ("NOT"); 5 the read-back differs
-from what was written; 6 the modem stopped answering during the operation. With several
-ports: 0 when all succeeded, else the largest status among them. provision: 0 when
-every unit succeeded or was already set, else the largest status among the units; 7
-when the log could not be written.
+Exit status: 0 done; 1 bad usage or value (nothing sent); 2 a port cannot be opened, or
+the system refused its line settings; 3 no modem answered; 4 the modem refused a setting
+("NOT"); 5 the read-back differs from what was written; 6 the modem stopped answering
+during the operation; 130 interrupted (Ctrl-C: a write says what the modem heard). With
+several ports: 0 when all succeeded, else the largest status among them. provision: 0
+when every unit succeeded or was already set, else the largest status among the units; 7
+when the log could not be written; 130 after a second Ctrl-C.
 )";
+
+// The parts of the usage that follow the system's conventions.
+struct UsageParts {
+  const char* port;
+  const char* stop;
+  const char* help;
+};
+
+const UsageParts kPosixUsage = {
+    R"(  --port DEVICE|COMn     a device path (/dev/ttyUSB0; a bare name ttyUSB0 is taken from
+                         /dev), or COMn as the window numbers the devices (see `ports`);
+                         repeatable: the command runs on every port at once.
+                         Default: COM1.)",
+    R"(Ctrl-C / SIGTERM / SIGHUP (a unit being written is finished
+                         first; a second Ctrl-C stops at once, status 130).)",
+    "  --help                 this text",
+};
+
+const UsageParts kWindowsUsage = {
+    R"(  --port DEVICE|COMn     a COM port (COM3, as `ports` lists them), or a device path
+                         (\\.\COM3; a bare name CNCA0 is Windows' device \\.\CNCA0);
+                         repeatable: the command runs on every port at once.
+                         Default: COM1.)",
+    R"(Ctrl-C / Ctrl-Break / closing the console (a unit being
+                         written is finished first; a second Ctrl-C stops at once,
+                         status 130).)",
+    "  --help, /?             this text",
+};
+
+void replaceOnce(std::string* text, const std::string& marker, const std::string& with) {
+  const std::size_t at = text->find(marker);
+  if (at != std::string::npos) text->replace(at, marker.size(), with);
+}
+
+}  // namespace
+
+std::string usageText(HostSystem system) {
+  const UsageParts& parts = system == HostSystem::Windows ? kWindowsUsage : kPosixUsage;
+  std::string text = kUsageTemplate;
+  replaceOnce(&text, "{port}", parts.port);
+  replaceOnce(&text, "{stop}", parts.stop);
+  replaceOnce(&text, "{help}", parts.help);
+  return text;
+}
 
 namespace {
 
@@ -102,48 +150,14 @@ std::string upper(std::string text) {
 
 }  // namespace
 
-std::optional<LineSpec> parseLine(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  LineSpec spec;
-  std::string speed = text;
-  const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
-  if (last == 'N' || last == 'O' || last == 'E') {
-    spec.parity = last;
-    speed.pop_back();
-  }
-  if (!protocol::isSerialSpeedText(speed)) return std::nullopt;
-  spec.speed = std::atoi(speed.c_str());
-  return spec;
-}
-
-std::optional<int> powerItemNamed(const std::string& name) {
-  std::string lower = name;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return protocol::powerItemForName(lower);
-}
-
-std::string powerName(int item) {
-  if (item < 0 || item >= protocol::kPowerCount) return "?";
-  return protocol::kPowers[item].name;
-}
-
-std::optional<int> powerItemForCode(int digit) {
-  if (digit < 0 || digit > 9) return std::nullopt;
-  return protocol::powerItemForCode(static_cast<char>('0' + digit));
-}
-
-std::optional<std::string> airRateNamed(const std::string& text) {
-  const std::string rate = upper(text);
-  if (!protocol::isAirRateText(rate)) return std::nullopt;
-  return rate;
-}
-
 std::string resolvePortName(const std::string& name, const std::map<int, std::string>& coms,
-                            std::string* error) {
+                            std::string* error, HostSystem system) {
   const std::string head = upper(name.substr(0, 3));
   int number = 0;
-  if (head != "COM" || !parseNumber(name.substr(3), 1, kMaxWindowsCom, &number))
-    return name.find_first_of("/\\") == std::string::npos ? "/dev/" + name : name;
+  if (head != "COM" || !parseNumber(name.substr(3), 1, kMaxWindowsCom, &number)) {
+    if (name.find_first_of("/\\") != std::string::npos) return name;
+    return (system == HostSystem::Windows ? "\\\\.\\" : "/dev/") + name;
+  }
   const auto it = coms.find(number);
   if (it != coms.end()) return it->second;
   if (coms.empty()) {
@@ -180,7 +194,7 @@ ParseResult parseArguments(const std::vector<std::string>& arguments) {
     };
     std::string v;
     int n = 0;
-    if (arg == "--help" || arg == "-h") {
+    if (arg == "--help" || arg == "-h" || arg == "/?") {
       inv.help = true;
       return {inv, {}};
     } else if (arg == "--version") {
@@ -344,6 +358,56 @@ ParseResult parseArguments(const std::vector<std::string>& arguments) {
   }
   if (inv.ports.size() > 12) return refuse("at most 12 ports at once");
   return {inv, {}};
+}
+
+std::optional<production::SessionOptions> sessionOptionsOf(const Invocation& invocation) {
+  using production::SessionCommand;
+  production::SessionOptions options;
+  switch (invocation.command) {
+    case Command::Ports:
+    case Command::Provision:
+      return std::nullopt;
+    case Command::Detect:
+      options.command = SessionCommand::Detect;
+      break;
+    case Command::Read:
+      options.command = SessionCommand::Read;
+      break;
+    case Command::Write:
+      options.command = SessionCommand::Write;
+      break;
+    case Command::Oas:
+      options.command = SessionCommand::Oas;
+      break;
+    case Command::Broadcast:
+      options.command = SessionCommand::Broadcast;
+      break;
+    case Command::Test:
+      options.command = SessionCommand::Test;
+      break;
+  }
+  options.line = invocation.line;
+  options.timeoutMs = invocation.timeoutMs;
+  options.write = invocation.write;
+  options.verify = invocation.verify;
+  options.oasOn = invocation.oasOn;
+  options.broadcast = invocation.broadcast;
+  options.broadcastChannel = invocation.broadcastChannel;
+  options.broadcastPowerItem = invocation.broadcastPowerItem;
+  options.seconds = invocation.seconds;
+  options.test = invocation.test;
+  options.trims = invocation.trims;
+  return options;
+}
+
+production::LineOptions lineOptionsOf(const Invocation& invocation, const WriteFields& wanted) {
+  production::LineOptions options;
+  options.wanted = wanted;
+  options.line = invocation.line;
+  options.timeoutMs = invocation.timeoutMs;
+  options.verify = invocation.verify;
+  options.count = invocation.count;
+  return options;
 }
 
 }  // namespace cli

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "cli/LineProbes.h"
-#include "cli/ProbeWaits.h"
+#include "line/LineProbes.h"
+#include "line/ProbeWaits.h"
 
-using cli::LineSpec;
-using cli::ProbeWaits;
+using production::LineSpec;
+using production::ProbeWaits;
 
 // The probe (7 bytes) and "COMISOK" (9 bytes) at 10 bits a byte, 11 with parity, rounded
 // up, plus the 30 ms margin; the slow wait has the slow modem's 150 ms on top.
@@ -22,10 +22,10 @@ TEST(ProbeWaits, EachSettingWaitsForTheProbeAndTheAnswerOnTheWirePlusTheMargin) 
   };
   int wire = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(cli::lineText(c.line));
-    EXPECT_EQ(cli::probeWaitMs(c.line), c.waitMs);
-    EXPECT_EQ(cli::slowProbeWaitMs(c.line), c.waitMs + cli::kSlowTurnaroundMs);
-    wire += c.waitMs - cli::kProbeMarginMs;
+    SCOPED_TRACE(production::lineText(c.line));
+    EXPECT_EQ(production::probeWaitMs(c.line), c.waitMs);
+    EXPECT_EQ(production::slowProbeWaitMs(c.line), c.waitMs + production::kSlowTurnaroundMs);
+    wire += c.waitMs - production::kProbeMarginMs;
   }
   EXPECT_EQ(wire, 850) << "all 18 settings' wire time, about 0.85 s";
 }

@@ -8,14 +8,14 @@
 #include <sstream>
 
 #include "CliFixture.h"
-#include "cli/LineProbes.h"
-#include "cli/ProbeWaits.h"
-#include "cli/ProvisionLog.h"
 #include "cli/ProvisionProgram.h"
-#include "cli/ProvisionRun.h"
 #include "engine/ProductionLine.h"
+#include "line/LineProbes.h"
+#include "line/ProbeWaits.h"
+#include "line/ProvisionLog.h"
+#include "line/ProvisionRun.h"
 
-using cli::UnitRecord;
+using production::UnitRecord;
 using sim::Fault;
 using sim::ModemSettings;
 
@@ -121,7 +121,7 @@ class Provision : public CliFixture {
     }
   }
 
-  std::unique_ptr<cli::ProvisionRun> makeRun(std::vector<std::string> arguments) {
+  std::unique_ptr<production::ProvisionRun> makeRun(std::vector<std::string> arguments) {
     for (std::size_t i = modems.size(); i > 0; --i) {
       arguments.insert(arguments.begin(), {"--port", "/dev/modem" + std::to_string(i)});
     }
@@ -135,10 +135,10 @@ class Provision : public CliFixture {
       target.sioPort = static_cast<int>(i) + 1;
       targets.push_back(target);
     }
-    auto run = std::make_unique<cli::ProvisionRun>(
+    auto run = std::make_unique<production::ProvisionRun>(
         clock, [this] { return clock.now(); },
         [this] { return "2024-05-06T08:00:00.000+02:00 at " + std::to_string(clock.now()); },
-        invocation, fileFields(), targets);
+        cli::lineOptionsOf(invocation, fileFields()), targets);
     run->onUnit = [this](const UnitRecord& record) {
       records.push_back(record);
       reporter->report(record);
@@ -148,18 +148,19 @@ class Provision : public CliFixture {
 
   void openReporter(bool json = false, bool bell = false) {
     std::string error;
-    ASSERT_TRUE(log.open(logPath, cli::kProvisionLogHeader, &error)) << error;
+    ASSERT_TRUE(log.open(logPath, production::kProvisionLogHeader, &error)) << error;
     reporter = std::make_unique<cli::ProvisionReporter>(out, err, &log, json, bell);
   }
 
   // Starts the run and runs it until it has finished or the limit has passed; true when it
   // finished. each() runs after every millisecond, outside the run's own calls.
-  bool drive(cli::ProvisionRun& run, int64_t limitMs, std::function<void()> each = nullptr) {
+  bool drive(production::ProvisionRun& run, int64_t limitMs, std::function<void()> each = nullptr) {
     advanceLines();
     run.start();
     return keepGoing(run, limitMs, std::move(each));
   }
-  bool keepGoing(cli::ProvisionRun& run, int64_t limitMs, std::function<void()> each = nullptr) {
+  bool keepGoing(production::ProvisionRun& run, int64_t limitMs,
+                 std::function<void()> each = nullptr) {
     const int64_t until = clock.now() + limitMs;
     while (!run.finished() && clock.now() < until) {
       clock.advance(1);
@@ -173,7 +174,7 @@ class Provision : public CliFixture {
   std::string logPath;
   std::vector<Line> lines;
   cli::Invocation invocation;
-  cli::ProvisionLog log;
+  production::ProvisionLog log;
   std::ostringstream out, err;
   std::unique_ptr<cli::ProvisionReporter> reporter;
   std::vector<UnitRecord> records;
@@ -183,7 +184,7 @@ class Provision : public CliFixture {
 TEST_F(Provision, UnitsInARowAreConfiguredRecordedAndAppendedToTheLog) {
   {
     std::ofstream existing(logPath);
-    existing << cli::kProvisionLogHeader << "\n"
+    existing << production::kProvisionLogHeader << "\n"
              << "2024-05-05T17:00:00+02:00,/dev/ttyUSB0,1,0,already set,5,low,20K,19200,O,5,low,"
                 "20K,19200,O\n";
   }
@@ -201,7 +202,7 @@ TEST_F(Provision, UnitsInARowAreConfiguredRecordedAndAppendedToTheLog) {
   ASSERT_TRUE(drive(*run, 90000)) << out.str();
 
   const std::vector<std::string> expected = {
-      cli::kProvisionLogHeader,
+      production::kProvisionLogHeader,
       ",/dev/ttyUSB0,1,0,already set,5,low,20K,19200,O,5,low,20K,19200,O",
       ",/dev/modem1,1,0,\"changed channel 1 -> 5, power high -> low, air rate 2400 -> 20K, "
       "serial 4800E -> 19200O; read back and verified\",1,high,2400,4800,E,5,low,20K,19200,O",
@@ -224,7 +225,7 @@ TEST_F(Provision, UnitsInARowAreConfiguredRecordedAndAppendedToTheLog) {
   const std::regex isoTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?[+-]\d\d:\d\d.*)");
   for (const UnitRecord& record : records) EXPECT_TRUE(std::regex_match(record.time, isoTime));
 
-  EXPECT_EQ(run->exitStatus(), cli::kStoppedAnswering) << "the largest unit status";
+  EXPECT_EQ(run->exitStatus(), production::kStoppedAnswering) << "the largest unit status";
   EXPECT_EQ(cli::summaryText(run->tally()), "5 units: 1 done, 1 already set, 3 failed");
   std::istringstream text(out.str());
   std::vector<std::string> shown;
@@ -257,7 +258,7 @@ TEST_F(Provision, OnlyTheDifferingSettingsAreWrittenAndAUnitLeftInPlaceIsNotConf
                 "\"air_rate\": \"20K\", \"serial_speed\": 19200, \"parity\": \"O\"}}\n");
   run->requestStop();
   EXPECT_TRUE(run->finished()) << "a station waiting for its unit to go stops at once";
-  EXPECT_EQ(run->exitStatus(), cli::kDone);
+  EXPECT_EQ(run->exitStatus(), production::kDone);
 }
 
 TEST_F(Provision, CtrlCDuringAWriteFinishesTheUnitAndWhileWaitingEndsAtOnce) {
@@ -273,7 +274,7 @@ TEST_F(Provision, CtrlCDuringAWriteFinishesTheUnitAndWhileWaitingEndsAtOnce) {
   };
   ASSERT_TRUE(drive(*run, 30000));
   ASSERT_EQ(records.size(), 1u) << "no unit after the stop";
-  EXPECT_EQ(records[0].status, cli::kDone) << records[0].message;
+  EXPECT_EQ(records[0].status, production::kDone) << records[0].message;
   EXPECT_NE(records[0].message.find("read back and verified"), std::string::npos);
   EXPECT_EQ(fileLines(logPath).size(), 2u);
 
@@ -287,7 +288,7 @@ TEST_F(Provision, CtrlCDuringAWriteFinishesTheUnitAndWhileWaitingEndsAtOnce) {
   idle->requestStop();
   EXPECT_TRUE(idle->finished());
   EXPECT_TRUE(records.empty());
-  EXPECT_EQ(idle->exitStatus(), cli::kDone);
+  EXPECT_EQ(idle->exitStatus(), production::kDone);
 }
 
 TEST_F(Provision, ASecondCtrlCRecordsTheUnitBeingWrittenAsFarAsItGot) {
@@ -313,13 +314,13 @@ TEST_F(Provision, ASecondCtrlCRecordsTheUnitBeingWrittenAsFarAsItGot) {
   ASSERT_TRUE(run->finished());
   EXPECT_TRUE(records.empty()) << "the first stop waits for the unit, the second does not";
   ASSERT_EQ(abandoned.size(), 1u);
-  EXPECT_EQ(abandoned[0].status, cli::kStoppedAnswering);
+  EXPECT_EQ(abandoned[0].status, production::kStoppedAnswering);
   EXPECT_EQ(abandoned[0].message,
             "interrupted before the unit was finished; acknowledged: channel 5, power low, air "
             "rate 20K, serial 19200O");
   EXPECT_EQ(abandoned[0].after.channel, 5) << "the acknowledged settings, not read back";
   EXPECT_EQ(abandoned[0].after.airRate, "20K");
-  EXPECT_EQ(run->exitStatus(), cli::kStoppedAnswering);
+  EXPECT_EQ(run->exitStatus(), production::kStoppedAnswering);
 }
 
 TEST_F(Provision, FourPortsShareTheCountAndNumberTheUnitsInTheOrderOfTheirFirstAnswers) {
@@ -336,7 +337,7 @@ TEST_F(Provision, FourPortsShareTheCountAndNumberTheUnitsInTheOrderOfTheirFirstA
   std::vector<int> numbers;
   for (const UnitRecord& record : records) {
     numbers.push_back(record.unit);
-    EXPECT_EQ(record.status, cli::kDone) << record.port << ": " << record.message;
+    EXPECT_EQ(record.status, production::kDone) << record.port << ": " << record.message;
   }
   std::sort(numbers.begin(), numbers.end());
   EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6}));
@@ -378,16 +379,16 @@ TEST_F(Provision, WaitingProbesTheLikelySettingsEveryOtherSlotAndReopensAVanishe
   // Each probe goes out when the one before has waited its own wait; a probe reaches the
   // modem its 7 bytes' wire time after it went out.
   const auto sentAt = [&](std::size_t i) {
-    const cli::LineSpec line{received[i].line.baudRate, received[i].line.parity == Parity::Odd ? 'O'
-                                                        : received[i].line.parity == Parity::Even
-                                                            ? 'E'
-                                                            : 'N'};
-    return std::make_pair(received[i].at - cli::wireTimeMs(7, line), line);
+    const production::LineSpec line{received[i].line.baudRate,
+                                    received[i].line.parity == Parity::Odd    ? 'O'
+                                    : received[i].line.parity == Parity::Even ? 'E'
+                                                                              : 'N'};
+    return std::make_pair(received[i].at - production::wireTimeMs(7, line), line);
   };
   for (std::size_t i = 0; i + 1 < 34; ++i) {
     const auto [at, line] = sentAt(i);
-    EXPECT_NEAR(sentAt(i + 1).first - at, cli::probeWaitMs(line), 1)
-        << "probe " << i << " at " << cli::lineText(line);
+    EXPECT_NEAR(sentAt(i + 1).first - at, production::probeWaitMs(line), 1)
+        << "probe " << i << " at " << production::lineText(line);
   }
   EXPECT_NEAR(sentAt(34).first - sentAt(0).first, 17 * 40 + 1390 - 40, 34)
       << "a full cycle: 17 waits at 19200/odd, one at each other setting";
@@ -400,7 +401,7 @@ TEST_F(Provision, WaitingProbesTheLikelySettingsEveryOtherSlotAndReopensAVanishe
   link().setDevicePresent(true);
   for (int i = 0; i < 3000 && records.empty(); ++i) keepGoing(*run, 1);
   ASSERT_EQ(records.size(), 1u) << "the device is opened again and its unit configured";
-  EXPECT_EQ(records[0].status, cli::kDone) << records[0].message;
+  EXPECT_EQ(records[0].status, production::kDone) << records[0].message;
   run->requestStop();
   EXPECT_TRUE(run->finished());
 }
@@ -414,7 +415,7 @@ TEST_F(Provision, ANextUnitAtTheOldSerialSettingsIsANewUnit) {
   ASSERT_TRUE(drive(*run, 20000)) << out.str();
   ASSERT_EQ(records.size(), 2u) << out.str();
   EXPECT_EQ(records[1].before.channel, 2);
-  EXPECT_EQ(records[1].status, cli::kDone) << records[1].message;
+  EXPECT_EQ(records[1].status, production::kDone) << records[1].message;
 }
 
 // A unit that stays on the jig after its record is one unit, however its answers to the
@@ -481,7 +482,7 @@ TEST_F(Provision, AfterAWriteThatNeverSentTheSerialSettingTheLeaveProbesStayAtTh
   auto run = makeRun({"provision", "--from", "unit.json", "--line", "9600N"});
   EXPECT_FALSE(drive(*run, 12000));
   ASSERT_EQ(records.size(), 1u) << out.str();
-  EXPECT_EQ(records[0].status, cli::kRefused);
+  EXPECT_EQ(records[0].status, production::kRefused);
   const auto& received = link().received();
   int leaveProbes = 0;
   for (auto it = received.rbegin(); it != received.rend() && it->bytes == kProbe; ++it) {
@@ -547,12 +548,12 @@ TEST_F(Provision, APortThatCannotBeOpenedIsSaidAtOnceAndJoinsWhenItsDeviceAppear
   ASSERT_EQ(said.size(), 3u);
   EXPECT_EQ(said[2].rfind("/dev/modem1 joined at ", 0), 0u) << said[2];
   ASSERT_EQ(records.size(), 1u) << "the unit on the port that joined is configured";
-  EXPECT_EQ(records[0].status, cli::kDone) << records[0].message;
+  EXPECT_EQ(records[0].status, production::kDone) << records[0].message;
   run->requestStop();
   EXPECT_TRUE(run->finished());
   ASSERT_EQ(run->portFailures().size(), 1u);
   EXPECT_EQ(run->portFailures()[0].port, "/dev/modem2");
-  EXPECT_EQ(run->exitStatus(), cli::kPortUnavailable);
+  EXPECT_EQ(run->exitStatus(), production::kPortUnavailable);
 }
 
 // A unit arriving at the likely settings answers a probe within a second, wherever in the
@@ -635,21 +636,21 @@ class ProvisionArrival : public Provision {
 // "NOT": the settings a slow modem could have sent that from (two here) wait one slow wait.
 TEST_F(ProvisionArrival, AUnitAtAnySettingIsTakenWithinOneCycleAndAtTheLikelyOneAtOnce) {
   const int cycleMs = 17 * 47 + 1390 - 47;
-  for (const cli::LineSpec& line : cli::probeOrderFrom({1200, 'E'})) {
+  for (const production::LineSpec& line : production::probeOrderFrom({1200, 'E'})) {
     int64_t worst = 0;
     for (int phase = 0; phase < 7; ++phase) {
       const int64_t arrival = 1000 + phase * cycleMs / 7 + line.speed % 97;
       const int64_t took =
           firstAnswerAfter(unit(1, '8', "2400", line.speed, line.parity), arrival, cycleMs + 1000);
-      SCOPED_TRACE(cli::lineText(line) + " arriving at " + std::to_string(arrival));
+      SCOPED_TRACE(production::lineText(line) + " arriving at " + std::to_string(arrival));
       ASSERT_GE(took, 0) << "never taken";
       worst = std::max(worst, took);
     }
-    SCOPED_TRACE(cli::lineText(line));
-    if (line == cli::LineSpec{9600, 'N'}) {
+    SCOPED_TRACE(production::lineText(line));
+    if (line == production::LineSpec{9600, 'N'}) {
       EXPECT_LE(worst, 177 + 2 * 47);
     } else {
-      EXPECT_LE(worst, cycleMs + cli::probeWaitMs(line) + 2 * cli::kSlowTurnaroundMs);
+      EXPECT_LE(worst, cycleMs + production::probeWaitMs(line) + 2 * production::kSlowTurnaroundMs);
     }
   }
 }
@@ -660,21 +661,22 @@ TEST_F(ProvisionArrival, AUnitAtAnySettingIsTakenWithinOneCycleAndAtTheLikelyOne
 TEST_F(ProvisionArrival, AModemSlowerThanTheMarginIsTakenInTheCycleAfter) {
   answerDelayMs = 150;
   const int cycleMs = 17 * 47 + 1390 - 47;
-  for (const cli::LineSpec line : {cli::LineSpec{1200, 'E'}, cli::LineSpec{4800, 'O'},
-                                   cli::LineSpec{9600, 'N'}, cli::LineSpec{38400, 'O'}}) {
+  for (const production::LineSpec line :
+       {production::LineSpec{1200, 'E'}, production::LineSpec{4800, 'O'},
+        production::LineSpec{9600, 'N'}, production::LineSpec{38400, 'O'}}) {
     for (int phase = 0; phase < 3; ++phase) {
       const int64_t arrival = 1000 + phase * cycleMs / 3;
-      SCOPED_TRACE(cli::lineText(line) + " arriving at " + std::to_string(arrival));
+      SCOPED_TRACE(production::lineText(line) + " arriving at " + std::to_string(arrival));
       const int64_t took = firstAnswerAfter(unit(1, '8', "2400", line.speed, line.parity), arrival,
                                             3 * cycleMs, {"--timeout", "200"});
       ASSERT_GE(took, 0) << "never taken";
-      if (line == cli::LineSpec{9600, 'N'}) {
+      if (line == production::LineSpec{9600, 'N'}) {
         // The likely settings' second probe may go out before the first one's answer came.
         EXPECT_LE(probesAtItsSettings, 3);
         EXPECT_LE(took, 500);
       } else {
         EXPECT_LE(probesAtItsSettings, 2) << "the one it missed, and the one that waited for it";
-        EXPECT_LE(took, 2 * cycleMs + cli::slowProbeWaitMs(line));
+        EXPECT_LE(took, 2 * cycleMs + production::slowProbeWaitMs(line));
       }
     }
   }
@@ -710,13 +712,14 @@ TEST_F(Provision, AnAnswerNotRepeatedAtItsSettingsStartsNoUnit) {
                                   [&](const auto& r) { return r.line == strayProbe->line; });
   ASSERT_TRUE(again != received.end() && std::next(again) != received.end());
   const auto spec = [](const LineConfig& line) {
-    return cli::LineSpec{line.baudRate, line.parity == Parity::Odd    ? 'O'
-                                        : line.parity == Parity::Even ? 'E'
-                                                                      : 'N'};
+    return production::LineSpec{line.baudRate, line.parity == Parity::Odd    ? 'O'
+                                               : line.parity == Parity::Even ? 'E'
+                                                                             : 'N'};
   };
-  const int64_t waited = (std::next(again)->at - cli::wireTimeMs(7, spec(std::next(again)->line))) -
-                         (again->at - cli::wireTimeMs(7, spec(again->line)));
-  EXPECT_NEAR(waited, cli::slowProbeWaitMs(spec(again->line)), 1);
+  const int64_t waited =
+      (std::next(again)->at - production::wireTimeMs(7, spec(std::next(again)->line))) -
+      (again->at - production::wireTimeMs(7, spec(again->line)));
+  EXPECT_NEAR(waited, production::slowProbeWaitMs(spec(again->line)), 1);
   run->requestStop();
 }
 
@@ -730,6 +733,69 @@ TEST_F(Provision, AUnitFoundByASlowWaitIsConfiguredAtTheDefaultTimeout) {
   auto run = makeRun({"provision", "--from", "unit.json", "--count", "1"});
   ASSERT_TRUE(drive(*run, 12000)) << out.str();
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].status, cli::kDone) << records[0].message;
+  EXPECT_EQ(records[0].status, production::kDone) << records[0].message;
   EXPECT_EQ(records[0].after.channel, 5);
+}
+
+// Line settings the system refuses on a port (an adapter that cannot run 19200 Bd) are no
+// vanished device: the wait leaves them out without opening the port again, a unit the port
+// cannot follow to its new settings fails saying so, and a port that takes no setting at all
+// ends its station.
+TEST_F(Provision, LineSettingsThePortRefusesAreLeftOutAndSaidAsWhatTheyAre) {
+  addLine({{unit(1, '8', "2400", 9600, 'N')}}, 60000, 1000);
+  router.refusesLine = [](int, int speedCode) { return speedCode == kB19200; };
+  openReporter();
+  auto run = makeRun({"provision", "--from", "unit.json"});
+  std::vector<production::StationPhase> phases;
+  run->onStatus = [&](const production::StationStatus& status) {
+    if (phases.empty() || phases.back() != status.phase) phases.push_back(status.phase);
+  };
+  EXPECT_FALSE(drive(*run, 12000));
+  ASSERT_EQ(records.size(), 1u) << out.str();
+  EXPECT_EQ(records[0].status, production::kPortUnavailable);
+  EXPECT_EQ(records[0].session.reason, production::Reason::LineSettingRefused);
+  EXPECT_EQ(records[0].message,
+            "the system refused to set the port to 19200O (the device or its driver does not "
+            "take these line settings); acknowledged: channel 5, power low, air rate 20K, serial "
+            "19200O");
+  EXPECT_LE(router.opens, 4) << "the station, the read, the write and the leave probes";
+  for (const auto& sent : link().received()) EXPECT_NE(sent.line.baudRate, 19200) << sent.at;
+  using Phase = production::StationPhase;
+  // The unit went to 19200O, where the port cannot follow: it is silent there, so gone.
+  EXPECT_EQ(phases, (std::vector<Phase>{Phase::WaitingForUnit, Phase::Reading, Phase::Writing,
+                                        Phase::WaitingForLeave, Phase::WaitingForUnit}));
+  EXPECT_EQ(run->stations().at(0)->status().refusedLines.size(), 3u)
+      << "19200 with each parity, each once";
+  run->requestStop();
+
+  lines.clear();
+  modems.clear();
+  records.clear();
+  addLine({});
+  router.refusesLine = [](int, int) { return true; };
+  auto refusedEverywhere = makeRun({"provision", "--from", "unit.json"});
+  EXPECT_TRUE(drive(*refusedEverywhere, 20000)) << "a port that takes no setting stops";
+  ASSERT_EQ(refusedEverywhere->portFailures().size(), 1u);
+  EXPECT_EQ(refusedEverywhere->portFailures()[0].reason, production::Reason::LineSettingRefused);
+  EXPECT_EQ(refusedEverywhere->exitStatus(), production::kPortUnavailable);
+}
+
+// A unit whose read leaves a field unanswered is still configured: that field counts as
+// differing and is written with the others.
+TEST_F(Provision, AFieldTheReadLeftUnansweredIsWrittenLikeADifferingOne) {
+  addLine({{unit(5, '1', "2400", 19200, 'O')}}, 60000, 1000);
+  sim::ModemEngine& modem = *modems[0].engine;
+  modem.setFaultCommands({"KZ"});
+  modem.setFault(Fault::NoAnswer, true);
+  onWrite = [&](int, const std::string& bytes) {
+    if (bytes.rfind("KZSULV:", 0) == 0) modem.setFault(Fault::NoAnswer, false);
+  };
+  openReporter();
+  auto run = makeRun({"provision", "--from", "unit.json"});
+  EXPECT_FALSE(drive(*run, 8000));
+  ASSERT_EQ(records.size(), 1u) << out.str();
+  EXPECT_EQ(records[0].status, production::kDone) << records[0].message;
+  EXPECT_EQ(records[0].message, "changed air rate ? -> 20K; read back and verified");
+  EXPECT_EQ(modem.settings().airRate, "20K");
+  run->requestStop();
 }

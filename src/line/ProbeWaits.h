@@ -14,9 +14,9 @@
 #include <deque>
 #include <vector>
 
-#include "cli/CliOptions.h"
+#include "line/ModemValues.h"
 
-namespace cli {
+namespace production {
 
 constexpr int kProbeMarginMs = 30;
 constexpr int kSlowTurnaroundMs = 150;
@@ -47,4 +47,4 @@ class ProbeWaits {
   std::vector<LineSpec> slow_;
 };
 
-}  // namespace cli
+}  // namespace production

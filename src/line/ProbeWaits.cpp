@@ -1,11 +1,11 @@
-#include "cli/ProbeWaits.h"
+#include "line/ProbeWaits.h"
 
 #include <algorithm>
 
-#include "cli/ModemSession.h"
+#include "line/ModemSession.h"
 #include "protocol/Commands.h"
 
-namespace cli {
+namespace production {
 
 namespace {
 
@@ -52,4 +52,4 @@ void ProbeWaits::clear() {
   slow_.clear();
 }
 
-}  // namespace cli
+}  // namespace production

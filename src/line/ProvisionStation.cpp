@@ -1,40 +1,36 @@
-#include "cli/ProvisionStation.h"
+#include "line/ProvisionStation.h"
 
 #include <algorithm>
 
-#include "cli/LineProbes.h"
+#include "line/LineProbes.h"
+#include "line/SessionTexts.h"
 #include "protocol/Commands.h"
 #include "protocol/Replies.h"
 #include "serial/SerialLibrary.h"
 
-namespace cli {
+namespace production {
 
 namespace {
 
 constexpr int kDetectReplyBytes = 9;  // "COMISOK\r\n"
 constexpr std::size_t kMaxLineBytes = 256;
 
-bool startsWith(const std::string& text, const std::string& head) {
-  return text.compare(0, head.size(), head) == 0;
-}
-
 }  // namespace
 
 ProvisionStation::ProvisionStation(TimerFactory& timers, std::function<int64_t()> nowMs,
-                                   int sioPort, std::string portName, const Invocation& invocation,
-                                   WriteFields wanted,
+                                   int sioPort, std::string portName, const LineOptions& options,
                                    std::function<std::string()> openFailureReason)
     : timers_(timers),
       nowMs_(std::move(nowMs)),
       port_(sioPort),
       portName_(std::move(portName)),
-      invocation_(invocation),
-      wanted_(std::move(wanted)),
+      options_(options),
       openFailureReason_(std::move(openFailureReason)),
       stepTimer_(timers.createTimer()),
-      waitOrder_(probeOrderFrom(invocation.line.value_or(LineSpec{9600, 'N'}))),
+      waitOrder_(probeOrderFrom(options.line.value_or(LineSpec{9600, 'N'}))),
       likelyLine_(waitOrder_.front()) {
   portResult_.port = portName_;
+  status_.port = portName_;
   stepTimer_->setOnTick([this] {
     stepTimer_->setEnabled(false);
     auto step = std::move(step_);
@@ -48,6 +44,15 @@ ProvisionStation::~ProvisionStation() {
   if (portOpen_) sio_close(port_);
 }
 
+void ProvisionStation::setPhase(StationPhase phase) {
+  const bool configuring = phase == StationPhase::Reading || phase == StationPhase::Writing;
+  if (told_ && status_.phase == phase && !configuring) return;
+  told_ = true;
+  status_.phase = phase;
+  status_.session = {};
+  if (onStatus) onStatus(status_);
+}
+
 void ProvisionStation::after(int ms, std::function<void()> then) {
   step_ = std::move(then);
   stepTimer_->setEnabled(false);
@@ -57,11 +62,12 @@ void ProvisionStation::after(int ms, std::function<void()> then) {
 
 void ProvisionStation::start() {
   if (sio_open(port_) != kSioOk) {
-    const std::string reason = openFailureReason_ ? openFailureReason_() : std::string();
-    portResult_.status = kPortUnavailable;
-    portResult_.message = reason.empty() ? "cannot open " + portName_ : reason;
+    portResult_.detail = openFailureReason_ ? openFailureReason_() : std::string();
+    portResult_.reason = Reason::PortUnavailable;
+    portResult_.status = exitStatusFor(portResult_.reason);
+    portResult_.message = sessionMessage({}, portResult_);
     if (onPortUnavailable) onPortUnavailable(portResult_);
-    phase_ = Phase::Reopening;
+    setPhase(StationPhase::WaitingForDevice);
     return after(kReopenMs, [this] { reopen(); });
   }
   portOpen_ = true;
@@ -70,33 +76,39 @@ void ProvisionStation::start() {
 
 void ProvisionStation::stop() {
   stopRequested_ = true;
-  if (phase_ != Phase::Reading && phase_ != Phase::Writing && phase_ != Phase::Stopped) {
+  if (status_.phase != StationPhase::Reading && status_.phase != StationPhase::Writing &&
+      status_.phase != StationPhase::Stopped) {
     finishStation();
   }
 }
 
 std::optional<UnitRecord> ProvisionStation::abandon() {
   std::optional<UnitRecord> out;
+  const bool reading = status_.phase == StationPhase::Reading;
+  const bool writing = status_.phase == StationPhase::Writing;
   // The values read so far are the unit's "before" values as far as they are known.
-  if (phase_ == Phase::Reading && session_) before_ = session_->result().values;
-  if (phase_ == Phase::Reading || phase_ == Phase::Writing) {
-    WriteReport report;
-    if (phase_ == Phase::Writing && session_) report = writeReportOf(session_->result(), writing_);
-    report.reason = "interrupted before the unit was finished";
+  if (reading && session_) before_ = session_->result().values;
+  if (reading || writing) {
+    PortResult session;
+    if (writing && session_) session = session_->result();
+    session.reason = Reason::UnitInterrupted;
     UnitRecord record;
     record.time = timeText ? timeText() : std::string();
     record.port = portName_;
-    record.unit = unit_;
-    record.status = kStoppedAnswering;
+    record.unit = status_.unit;
+    record.status = exitStatusFor(session.reason);
+    record.verified = options_.verify;
     record.before = before_;
-    record.after = valuesAfter(before_, writing_, report, nullptr);
+    record.after = valuesAfter(before_, writing_, session.settings, nullptr);
+    record.session = std::move(session);
     record.tookMs = nowMs_() - unitStartedMs_;
-    record.message = unitMessage(record, report, false);
+    record.message = unitMessage(sessionOptions_, record);
+    status_.lastUnit = record;
     out = record;
   }
   session_.reset();
   stopRequested_ = true;
-  if (phase_ != Phase::Stopped) finishStation();
+  if (status_.phase != StationPhase::Stopped) finishStation();
   return out;
 }
 
@@ -105,7 +117,7 @@ void ProvisionStation::finishStation() {
   step_ = nullptr;
   if (portOpen_) sio_close(port_);
   portOpen_ = false;
-  phase_ = Phase::Stopped;
+  setPhase(StationPhase::Stopped);
   if (onStopped) onStopped();
 }
 
@@ -116,12 +128,29 @@ void ProvisionStation::discardInput() {
   received_.clear();
 }
 
-bool ProvisionStation::sendProbe(const LineSpec& line) {
-  if (!applyProbeLine(port_, line)) return false;
+ProvisionStation::Sent ProvisionStation::sendProbe(const LineSpec& line) {
+  if (!applyProbeLine(port_, line)) {
+    // A port that still answers refused these settings; one that does not has gone.
+    return sio_iqueue(port_) < 0 ? Sent::PortFailed : Sent::LineRefused;
+  }
   discardInput();
   const std::string& probe = protocol::kProbeCommand;
-  return sio_write(port_, probe.data(), static_cast<int>(probe.size())) ==
-         static_cast<int>(probe.size());
+  if (sio_write(port_, probe.data(), static_cast<int>(probe.size())) !=
+      static_cast<int>(probe.size())) {
+    return Sent::PortFailed;
+  }
+  return Sent::Yes;
+}
+
+bool ProvisionStation::refused(const LineSpec& line) const {
+  const auto& lines = status_.refusedLines;
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+void ProvisionStation::lineRefused(const LineSpec& line) {
+  if (refused(line)) return;
+  status_.refusedLines.push_back(line);
+  if (onStatus) onStatus(status_);
 }
 
 ProvisionStation::ProbeOutcome ProvisionStation::collectProbeReply() {
@@ -149,16 +178,16 @@ void ProvisionStation::portFailed() {
   if (portOpen_) sio_close(port_);
   portOpen_ = false;
   if (stopRequested_) return finishStation();
-  phase_ = Phase::Reopening;
+  setPhase(StationPhase::WaitingForDevice);
   after(kReopenMs, [this] { reopen(); });
 }
 
 void ProvisionStation::reopen() {
   if (sio_open(port_) != kSioOk) return after(kReopenMs, [this] { reopen(); });
   portOpen_ = true;
-  if (portResult_.status != kDone) {
-    portResult_.status = kDone;
-    portResult_.message.clear();
+  if (portResult_.reason == Reason::PortUnavailable) {
+    portResult_ = {};
+    portResult_.port = portName_;
     if (onPortJoined) onPortJoined();
   }
   waitForUnit();
@@ -166,31 +195,50 @@ void ProvisionStation::reopen() {
 
 void ProvisionStation::waitForUnit() {
   if (stopRequested_) return finishStation();
-  phase_ = Phase::Waiting;
+  setPhase(StationPhase::WaitingForUnit);
   waitNext_ = 0;
   waitSlot_ = 0;
   probeWaits_.clear();
   waitProbe();
 }
 
-LineSpec ProvisionStation::nextWaitLine() {
-  if (waitSlot_++ % 2 == 0) return likelyLine_;
-  LineSpec line;
-  do {
-    line = waitOrder_[waitNext_];
+std::optional<LineSpec> ProvisionStation::nextWaitLine() {
+  const bool likelyUsable = !refused(likelyLine_);
+  if (likelyUsable && waitSlot_++ % 2 == 0) return likelyLine_;
+  for (std::size_t tried = 0; tried < waitOrder_.size(); ++tried) {
+    const LineSpec line = waitOrder_[waitNext_];
     waitNext_ = (waitNext_ + 1) % waitOrder_.size();
-  } while (line == likelyLine_);
-  return line;
+    if (line != likelyLine_ && !refused(line)) return line;
+  }
+  if (likelyUsable) return likelyLine_;
+  return std::nullopt;
 }
 
 void ProvisionStation::waitProbe() {
-  sendWaitingProbe(nextWaitLine(), std::nullopt);
+  const std::optional<LineSpec> next = nextWaitLine();
+  if (!next) {
+    // The port takes none of the 18 line settings: no unit can ever be found on it.
+    portResult_.reason = Reason::LineSettingRefused;
+    portResult_.line = status_.refusedLines.back();
+    portResult_.status = exitStatusFor(portResult_.reason);
+    portResult_.message = sessionMessage({}, portResult_);
+    return finishStation();
+  }
+  sendWaitingProbe(*next, std::nullopt);
 }
 
 void ProvisionStation::sendWaitingProbe(const LineSpec& line,
                                         std::optional<WaitingAnswer> confirming) {
   probeSentMs_ = nowMs_();
-  if (!sendProbe(line)) return portFailed();
+  switch (sendProbe(line)) {
+    case Sent::PortFailed:
+      return portFailed();
+    case Sent::LineRefused:
+      lineRefused(line);
+      return waitProbe();
+    case Sent::Yes:
+      break;
+  }
   probeHeard_ = false;
   int waitMs = probeWaits_.probeSent(line, probeSentMs_);
   if (confirming && confirming->slow) waitMs = std::max(waitMs, slowProbeWaitMs(line));
@@ -227,27 +275,43 @@ void ProvisionStation::lookForAnswer(const LineSpec& line, int waitLeftMs, bool 
 }
 
 void ProvisionStation::unitAnswered(const LineSpec& line, const WaitingAnswer& answer) {
-  phase_ = Phase::Reading;
-  unit_ = onUnitStarted ? onUnitStarted() : 0;
-  if (unit_ == 0) return finishStation();
+  // Configuring from here on, so that a stop the new unit brings about (the run's count
+  // reached) lets it be finished first.
+  status_.phase = StationPhase::Reading;
+  const int unit = onUnitStarted ? onUnitStarted() : 0;
+  if (unit == 0) return finishStation();
+  status_.unit = unit;
   // A unit's time counts from the probe it first answered, so it is never understated.
   unitStartedMs_ = answer.probeSentMs;
-  // Without --line, the next unit most likely comes as this one came.
-  if (!invocation_.line) likelyLine_ = line;
+  // Without a line in the options, the next unit most likely comes as this one came.
+  if (!options_.line) likelyLine_ = line;
   before_ = {};
   writing_ = {};
-  sessionInvocation_ = invocation_;
-  sessionInvocation_.command = Command::Read;
-  sessionInvocation_.line = line;
+  foundAt_ = line;
+  SessionOptions read;
+  read.command = SessionCommand::Read;
+  read.line = line;
+  read.timeoutMs = options_.timeoutMs;
   // A unit that answered only a slow wait would miss the reads' and writes' waits too.
-  if (answer.slow) {
-    sessionInvocation_.timeoutMs = std::max(sessionInvocation_.timeoutMs, kSlowModemMarginMs);
-  }
+  if (answer.slow) read.timeoutMs = std::max(read.timeoutMs, kSlowModemMarginMs);
+  read.verify = options_.verify;
   // The session opens the port itself (a fresh handle) and closes it when done.
   portOpen_ = false;
-  session_ = std::make_unique<ModemSession>(timers_, port_, portName_, sessionInvocation_,
-                                            WriteFields{}, openFailureReason_);
-  session_->onFinished = [this] { after(0, [this] { readDone(); }); };
+  startSession(read, &ProvisionStation::readDone);
+}
+
+void ProvisionStation::startSession(SessionOptions options, void (ProvisionStation::*done)()) {
+  sessionOptions_ = std::move(options);
+  setPhase(sessionOptions_.command == SessionCommand::Read ? StationPhase::Reading
+                                                           : StationPhase::Writing);
+  session_ = std::make_unique<ModemSession>(timers_, port_, portName_, sessionOptions_,
+                                            openFailureReason_);
+  session_->onFinished = [this, done] { after(0, [this, done] { (this->*done)(); }); };
+  session_->onProgress = [this] {
+    if (!session_ || session_->progress() == status_.session) return;
+    status_.session = session_->progress();
+    if (onStatus) onStatus(status_);
+  };
   session_->start();
 }
 
@@ -255,66 +319,56 @@ void ProvisionStation::readDone() {
   const PortResult result = session_->result();
   session_.reset();
   before_ = result.values;
-  leaveLines_ = {result.foundAt.value_or(*sessionInvocation_.line)};
+  leaveLines_ = {result.foundAt.value_or(foundAt_)};
   // A field that did not answer counts as differing; a unit lost or not found is failed.
-  const bool readable =
-      result.status == kDone || (result.status == kStoppedAnswering && result.foundAt &&
-                                 startsWith(result.message, "no valid answer for"));
-  if (!readable) {
-    WriteReport report;
-    report.reason = result.message;
-    return record(result.status, report, nullptr);
-  }
-  writing_ = differingFields(wanted_, before_);
-  if (writing_.empty()) return record(kDone, {}, nullptr);
-  phase_ = Phase::Writing;
-  sessionInvocation_.command = Command::Write;
-  sessionInvocation_.line = *result.foundAt;
-  session_ = std::make_unique<ModemSession>(timers_, port_, portName_, sessionInvocation_, writing_,
-                                            openFailureReason_);
-  session_->onFinished = [this] { after(0, [this] { writeDone(); }); };
-  session_->start();
+  const bool readable = result.reason == Reason::None ||
+                        (result.reason == Reason::FieldsUnanswered && result.foundAt);
+  if (!readable) return record(result, nullptr);
+  writing_ = differingFields(options_.wanted, before_);
+  if (writing_.empty()) return record(result, nullptr);
+  SessionOptions write = sessionOptions_;
+  write.command = SessionCommand::Write;
+  write.line = *result.foundAt;
+  write.write = writing_;
+  foundAt_ = *result.foundAt;
+  startSession(write, &ProvisionStation::writeDone);
 }
 
 void ProvisionStation::writeDone() {
   const PortResult result = session_->result();
   session_.reset();
-  const WriteReport report = writeReportOf(result, writing_);
-  // The read-back ran once every setting was acknowledged and the unit found again.
-  const bool readBack = invocation_.verify && report.unacknowledged.empty() &&
-                        report.notSent.empty() &&
-                        !startsWith(report.reason, "the modem acknowledged serial");
-  leaveLines_ = {result.foundAt.value_or(*sessionInvocation_.line)};
-  const bool serialSent =
-      writing_.serial &&
-      std::find(report.notSent.begin(), report.notSent.end(),
-                writeLabels(WriteFields{{}, {}, {}, writing_.serial})[0]) == report.notSent.end();
-  if (serialSent && result.foundAt != writing_.serial) {
+  leaveLines_ = {result.foundAt.value_or(foundAt_)};
+  const SettingStates::Setting* serial = result.settings.find(Field::Serial);
+  if (serial && serial->sent() && result.foundAt != writing_.serial) {
     // The serial setting went out but the unit was not found at its new settings: it may
     // hold either, so it is looked for at both.
-    for (const LineSpec& line : {*writing_.serial, *sessionInvocation_.line}) {
+    for (const LineSpec& line : {*writing_.serial, foundAt_}) {
       if (std::find(leaveLines_.begin(), leaveLines_.end(), line) == leaveLines_.end()) {
         leaveLines_.push_back(line);
       }
     }
   }
-  record(result.status, report, readBack ? &result.values : nullptr);
+  // The read-back ran once every setting was acknowledged and the unit found again.
+  record(result, result.settings.anyReadBack() ? &result.values : nullptr);
 }
 
-void ProvisionStation::record(int status, const WriteReport& report, const ReadValues* readBack) {
+void ProvisionStation::record(const PortResult& session, const ReadValues* readBack) {
   UnitRecord record;
   record.time = timeText ? timeText() : std::string();
   record.port = portName_;
-  record.unit = unit_;
-  record.status = status;
-  record.alreadySet = status == kDone && writing_.empty();
+  record.unit = status_.unit;
+  record.status = session.status;
+  record.alreadySet = session.status == kDone && writing_.empty();
+  record.verified = options_.verify;
+  record.session = session;
   record.before = before_;
-  record.after = valuesAfter(before_, writing_, report, readBack);
+  record.after = valuesAfter(before_, writing_, session.settings, readBack);
   record.tookMs = nowMs_() - unitStartedMs_;
-  record.message = unitMessage(record, report, invocation_.verify);
+  record.message = unitMessage(sessionOptions_, record);
+  status_.lastUnit = record;
   if (onUnitDone) onUnitDone(record);
   if (stopRequested_) return finishStation();
-  phase_ = Phase::Leaving;
+  setPhase(StationPhase::WaitingForLeave);
   leaveNext_ = 0;
   silentProbes_ = 0;
   if (sio_open(port_) != kSioOk) return portFailed();
@@ -336,12 +390,23 @@ void ProvisionStation::leaveProbe() {
         break;
     }
   }
-  if (silentProbes_ >= kGoneAfter) return waitForUnit();
-  const LineSpec line = leaveLines_[leaveNext_ % leaveLines_.size()];
+  if (silentProbes_ >= kGoneAfter || leaveLines_.empty()) return waitForUnit();
+  const std::size_t index = leaveNext_ % leaveLines_.size();
+  const LineSpec line = leaveLines_[index];
   const int waitMs =
       wireTimeMs(static_cast<int>(protocol::kProbeCommand.size()) + kDetectReplyBytes, line) +
-      invocation_.timeoutMs;
-  if (!sendProbe(line)) return portFailed();
+      options_.timeoutMs;
+  switch (sendProbe(line)) {
+    case Sent::PortFailed:
+      return portFailed();
+    case Sent::LineRefused:
+      // The unit cannot be watched at settings the port refuses.
+      lineRefused(line);
+      leaveLines_.erase(leaveLines_.begin() + static_cast<std::ptrdiff_t>(index));
+      return leaveProbe();
+    case Sent::Yes:
+      break;
+  }
   after(waitMs, [this, waitMs] {
     switch (collectProbeReply()) {
       case ProbeOutcome::PortFailed:
@@ -359,4 +424,4 @@ void ProvisionStation::leaveProbe() {
   });
 }
 
-}  // namespace cli
+}  // namespace production
