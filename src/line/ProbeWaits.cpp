@@ -11,11 +11,11 @@ namespace {
 
 constexpr int kDetectAnswerBytes = 9;  // "COMISOK\r\n"
 
+}  // namespace
+
 int exchangeWireMs(const LineSpec& line) {
   return wireTimeMs(static_cast<int>(protocol::kProbeCommand.size()) + kDetectAnswerBytes, line);
 }
-
-}  // namespace
 
 int probeWaitMs(const LineSpec& line) {
   return exchangeWireMs(line) + kProbeMarginMs;

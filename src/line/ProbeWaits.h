@@ -1,9 +1,10 @@
 #pragma once
 
 // How long each of the station's waiting probes waits for the detection answer. Pure.
-//   probeWaitMs()      the probe and the answer on the wire at the line's speed and framing
-//                      (start bit, 8 data bits, parity bit or none, stop bit), plus
-//                      kProbeMarginMs for the modem's turnaround and the adapter's latency
+//   exchangeWireMs()   the probe and the answer on the wire at the line's speed and framing
+//                      (start bit, 8 data bits, parity bit or none, stop bit)
+//   probeWaitMs()      that plus kProbeMarginMs for the modem's turnaround and the
+//                      adapter's latency
 //   slowProbeWaitMs()  the same with kSlowTurnaroundMs of the slowest modem in place of the
 //                      margin's turnaround
 //   ProbeWaits         the slow-modem rule: bytes that answer no probe make every setting
@@ -23,6 +24,7 @@ constexpr int kSlowTurnaroundMs = 150;
 // The reply margin of the reads and writes, at least, for a unit found by a slow wait.
 constexpr int kSlowModemMarginMs = kSlowTurnaroundMs + kProbeMarginMs;
 
+int exchangeWireMs(const LineSpec& line);
 int probeWaitMs(const LineSpec& line);
 int slowProbeWaitMs(const LineSpec& line);
 

@@ -12,7 +12,6 @@ namespace production {
 
 namespace {
 
-constexpr int kDetectReplyBytes = 9;  // "COMISOK\r\n"
 constexpr std::size_t kMaxLineBytes = 256;
 
 }  // namespace
@@ -393,9 +392,7 @@ void ProvisionStation::leaveProbe() {
   if (silentProbes_ >= kGoneAfter || leaveLines_.empty()) return waitForUnit();
   const std::size_t index = leaveNext_ % leaveLines_.size();
   const LineSpec line = leaveLines_[index];
-  const int waitMs =
-      wireTimeMs(static_cast<int>(protocol::kProbeCommand.size()) + kDetectReplyBytes, line) +
-      options_.timeoutMs;
+  const int waitMs = exchangeWireMs(line) + options_.timeoutMs;
   switch (sendProbe(line)) {
     case Sent::PortFailed:
       return portFailed();
