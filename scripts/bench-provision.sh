@@ -21,7 +21,8 @@
 #   one the same single turn.
 #   the same for a modem answering 150 ms after each command (--answer-delay 150), at
 #   SLOW_LINES (default 1200E 9600O 38400O), on a station of its own with --timeout 200
-#   (the reads and writes need it), in cycles of the idle station's probe cycle
+#   (what the docs advise for a slow modem, and what the reads and writes of a station
+#   without the slow-modem rule need), in cycles of the idle station's probe cycle
 #                                                         target within two cycles
 #   CPU of the dravlin-cli process while 8 ports wait for units (no modem answers), user +
 #   system time over IDLE_S seconds (default 30) after a 2 s start, from the kernel's
