@@ -520,7 +520,7 @@ TEST_F(PtyServerTest, WithWireTimeEachReplyLeavesAfterItsBytesTimeBehindTheOneBe
 
 TEST_F(PtyServerTest, WithWireTimeAReplyLeavingWhileThePcIsAtAnotherSpeedArrivesAsFramingErrors) {
   PtyServerOptions options;
-  options.answerDelayMs = 300;
+  options.answerDelayMs = 1000;  // far longer than the steps below take on a loaded machine
   options.wireTime = true;
   startServer(ModemSettings{}, options);
   slave = openSlave(server->slavePath(), B9600);
