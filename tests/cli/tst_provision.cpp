@@ -585,9 +585,10 @@ TEST_F(Provision, ANewUnitAtTheLineSettingsIsNoticedWithinASecond) {
   EXPECT_LE(worst, 1000);
 }
 
-// How long after arrivalMs the station first took a unit arriving then for there: the read
-// session's first probe goes out at once at the settings that answered, the only time two probes in
-// a row share their settings while the station waits. -1 when that did not happen in limitMs.
+// How long after arrivalMs the station first heard an answer from a unit arriving then: the
+// probe that looks for it again goes out at once at the settings that answered, the only
+// time two probes in a row share their settings while the station waits. -1 when that did
+// not happen in limitMs.
 class ProvisionArrival : public Provision {
  protected:
   int64_t firstAnswerAfter(const ModemSettings& settings, int64_t arrivalMs, int64_t limitMs,
