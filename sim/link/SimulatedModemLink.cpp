@@ -130,8 +130,9 @@ void SimulatedModemLink::deliverToModem(const WireByte& b) const {
 void SimulatedModemLink::deliverToPc(const WireByte& b) const {
   LineConfig line = b.line;
   if (!pcChecksParity_) line.parity = pcLine_.parity;
-  if (open_ && !broken_ && line == pcLine_ && input_.size() < kInputCapacity) {
-    input_.push_back(b.byte);
+  const bool framed = line == pcLine_;
+  if (open_ && !broken_ && (framed || framingErrorsRead_) && input_.size() < kInputCapacity) {
+    input_.push_back(framed ? b.byte : '\0');
     arrived_ = true;
   }
 }

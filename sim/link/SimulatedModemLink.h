@@ -16,8 +16,9 @@
 //   delay under SlowAnswer), behind anything the modem is still sending, one character
 //   time per byte at the modem's settings. A byte reaches the PC's input queue only when
 //   the PC port is open at exactly those settings when it arrives; otherwise it is lost
-//   (no garbage is made up). The input queue holds at most kInputCapacity bytes; more are
-//   dropped like an overrun.
+//   (no garbage is made up), or with setFramingErrorsRead(true) arrives as a NUL, as a
+//   UART at other settings reads a framing error. The input queue holds at most
+//   kInputCapacity bytes; more are dropped like an overrun.
 //   "CKSULV:": the acknowledgement leaves at the old settings; the modem switches when its
 //   last byte has arrived. Under DeafAfterSerialSwitch the modem then hears no byte that
 //   arrives within the engine's deafAfterSwitchMs, and forgets a partly received line.
@@ -100,6 +101,7 @@ class SimulatedModemLink : public SerialBackend {
   // modem's bytes at its speed whatever their parity; the modem still hears only its own.
   void setPcChecksParity(bool checks) { pcChecksParity_ = checks; }
   void setAnswerDelayMs(int ms) { answerDelayMs_ = ms; }
+  void setFramingErrorsRead(bool read) { framingErrorsRead_ = read; }
   int answerDelayMs() const { return answerDelayMs_; }
   const LineConfig& pcLine() const { return pcLine_; }
   bool isOpen() const { return open_; }
@@ -131,6 +133,7 @@ class SimulatedModemLink : public SerialBackend {
   int port_;
   int answerDelayMs_ = kDefaultAnswerDelayMs;
   bool pcChecksParity_ = true;
+  bool framingErrorsRead_ = false;
   bool open_ = false;
   LineConfig pcLine_;
 

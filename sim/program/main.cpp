@@ -60,7 +60,9 @@ Serving:
                        MIN-MAX: drawn anew for each reply between the two
   --wire-time          each reply leaves only after its bytes' time on the wire at the
                        modem's line settings (10 bits a byte, 11 with parity), as on a
-                       real line; without it a reply leaves whole after the delay
+                       real line, and one that leaves while the PC port is at other
+                       settings arrives as framing errors (NUL bytes); without it a
+                       reply leaves whole after the delay
   --log FILE           log file (default stderr): every command line received, with the
                        milliseconds since start, the line settings it arrived at and
                        whether the modem heard it; every reply; serial switches; remote

@@ -308,6 +308,12 @@ void PtyModemServer::handleInput(const char* data, std::size_t n, int64_t nowMs)
   }
 }
 
+bool PtyModemServer::slaveAtModemLine() const {
+  termios tio;
+  const ModemSettings& s = modem_.settings();
+  return tcgetattr(master_, &tio) == 0 && ObservedLine::from(tio).matches(s.serialBaud, s.parity);
+}
+
 bool PtyModemServer::slaveHeld() const {
   pollfd pfd{master_, 0, 0};
   return poll(&pfd, 1, 0) >= 0 && !(pfd.revents & POLLHUP);
@@ -316,6 +322,8 @@ bool PtyModemServer::slaveHeld() const {
 void PtyModemServer::flushDue(int64_t nowMs) {
   while (!outputs_.empty() && outputs_.front().dueUs <= nowMs * 1000) {
     Output& out = outputs_.front();
+    if (outputOffset_ == 0 && options_.wireTime) out.garbled = !slaveAtModemLine();
+    if (out.garbled) std::fill(out.bytes.begin(), out.bytes.end(), '\0');
     const std::size_t left = out.bytes.size() - outputOffset_;
     // Bytes written with the slave closed would wait for its next opener; a real line loses them.
     const bool held = slaveHeld();
@@ -325,7 +333,9 @@ void PtyModemServer::flushDue(int64_t nowMs) {
       outputOffset_ += static_cast<std::size_t>(n);
       return;
     }
-    const std::string note = n < 0 ? "  (dropped: nobody holds the slave open)" : "";
+    const std::string note = n < 0         ? "  (dropped: nobody holds the slave open)"
+                             : out.garbled ? "  (framing errors: the slave is at other settings)"
+                                           : "";
     if (n < 0) ++repliesDropped_;
     logLine(nowMs, "sent \"" + escapedBytes(out.bytes) + "\"" + note);
     if (out.switchAfter) {

@@ -75,7 +75,9 @@ struct PtyServerOptions {
   std::vector<Dropout> dropouts;
   int idleWaitMs = 50;  // longest wait with nothing due and the slave held open
   // Each reply leaves only once its bytes have had their time on the wire at the modem's
-  // line settings (wireTimeUs), behind what it is still sending.
+  // line settings (wireTimeUs), behind what it is still sending; a reply that starts to
+  // leave while the slave is at other line settings (a PC that stopped waiting for it) reaches
+  // it as framing errors, a NUL for each byte, as a UART at another speed reads it.
   bool wireTime = false;
   // Units in turn on the line (ProductionLine.h), on the server's clock; each arrival and
   // departure is logged with the unit's settings.
@@ -125,6 +127,7 @@ class PtyModemServer {
     int64_t dueUs;
     std::string bytes;
     bool switchAfter = false;
+    bool garbled = false;  // left while the slave was at other line settings
   };
 
   int64_t elapsedMs() const;
@@ -136,6 +139,7 @@ class PtyModemServer {
   void handleInput(const char* data, std::size_t n, int64_t nowMs);
   void schedule(int64_t fromMs, const std::vector<ReplyPart>& parts, bool switchAfter);
   void flushDue(int64_t nowMs);
+  bool slaveAtModemLine() const;
   bool slaveHeld() const;
   void logLine(int64_t ms, const std::string& text);
   void logRemoteChanges(int64_t ms, const std::vector<Remote>& before);

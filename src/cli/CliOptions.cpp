@@ -66,7 +66,8 @@ Options:
 {port}
   --line SPEED[N|O|E]    the speed and parity to try first (parity N when left out)
   --timeout MS           margin added to the bytes' time on the wire when waiting for a
-                         reply (default 100; 500 is about as patient as the window)
+                         reply (default 100; 500 is about as patient as the window); not
+                         for provision's probes waiting for a unit (30 ms of their own)
   --json                 one JSON object per port and line (read, detect, write and ports
                          only), or per unit (provision); a write lists its fields as
                          "acknowledged", "unacknowledged" (sent, no "OK") and "not_sent"

@@ -137,8 +137,7 @@ void ProvisionStation::discardInput() {
   received_.clear();
 }
 
-ProvisionStation::Sent ProvisionStation::sendProbe(const LineSpec& line, int* waitMs,
-                                                   bool keepInput) {
+ProvisionStation::Sent ProvisionStation::sendProbe(const LineSpec& line, bool keepInput) {
   if (!applyProbeLine(port_, line)) {
     // A port that still answers refused these settings; one that does not has gone.
     return sio_iqueue(port_) < 0 ? Sent::PortFailed : Sent::LineRefused;
@@ -149,8 +148,6 @@ ProvisionStation::Sent ProvisionStation::sendProbe(const LineSpec& line, int* wa
       static_cast<int>(probe.size())) {
     return Sent::PortFailed;
   }
-  *waitMs = wireTimeMs(static_cast<int>(probe.size()) + protocol::kDetectReplyBytes, line) +
-            options_.timeoutMs;
   return Sent::Yes;
 }
 
@@ -236,6 +233,7 @@ void ProvisionStation::waitForUnit() {
   setPhase(StationPhase::WaitingForUnit);
   waitNext_ = 0;
   waitSlot_ = 0;
+  probeWaits_.clear();
   waitProbe();
 }
 
@@ -261,33 +259,66 @@ void ProvisionStation::waitProbe() {
     portResult_.message = sessionMessage({}, portResult_);
     return finishStation();
   }
-  const LineSpec line = *next;
-  int waitMs = 0;
+  sendWaitingProbe(*next, std::nullopt);
+}
+
+void ProvisionStation::sendWaitingProbe(const LineSpec& line,
+                                        std::optional<WaitingAnswer> confirming) {
   probeSentMs_ = nowMs_();
-  switch (sendProbe(line, &waitMs)) {
+  switch (sendProbe(line)) {
     case Sent::PortFailed:
       return portFailed();
     case Sent::LineRefused:
       lineRefused(line);
-      return after(kWaitSlotMs, [this] { waitProbe(); });
+      return waitProbe();
     case Sent::Yes:
       break;
   }
-  after(waitMs, [this, line, waitMs] {
-    switch (collectProbeReply()) {
-      case ProbeOutcome::Answered:
-        return unitAnswered(line);
-      case ProbeOutcome::PortFailed:
-        return portFailed();
-      case ProbeOutcome::Heard:
-      case ProbeOutcome::Silent:
-        break;
-    }
-    after(kWaitSlotMs - waitMs, [this] { waitProbe(); });
+  probeHeard_ = false;
+  int waitMs = probeWaits_.probeSent(line, probeSentMs_);
+  if (confirming && confirming->slow) waitMs = std::max(waitMs, slowProbeWaitMs(line));
+  // A slow wait looks at the normal time too, so a unit that answers in time is not held.
+  const int firstLookMs = std::min(waitMs, probeWaitMs(line));
+  after(firstLookMs, [this, line, waitMs, firstLookMs, confirming] {
+    lookForAnswer(line, waitMs - firstLookMs, false, confirming);
   });
 }
 
-void ProvisionStation::unitAnswered(const LineSpec& line) {
+void ProvisionStation::lookForAnswer(const LineSpec& line, int waitLeftMs, bool secondLook,
+                                     std::optional<WaitingAnswer> confirming) {
+  switch (collectProbeReply()) {
+    case ProbeOutcome::Answered:
+      if (confirming) return unitAnswered(line, *confirming);
+      return confirmAnswer(line, WaitingAnswer{probeSentMs_, secondLook});
+    case ProbeOutcome::PortFailed:
+      return portFailed();
+    case ProbeOutcome::Heard:
+      probeHeard_ = true;
+      break;
+    case ProbeOutcome::Silent:
+      break;
+  }
+  if (waitLeftMs > 0) {
+    return after(waitLeftMs,
+                 [this, line, confirming] { lookForAnswer(line, 0, true, confirming); });
+  }
+  if (confirming) probeWaits_.heardAfter(confirming->probeSentMs);
+  if (probeHeard_) probeWaits_.heardAfter(probeSentMs_);
+  waitProbe();
+}
+
+void ProvisionStation::confirmAnswer(const LineSpec& line, const WaitingAnswer& answer) {
+  // It may be a late answer to an earlier probe at other settings: it counts once the unit
+  // answers here again. The likely settings are probed every other time, so a slow modem
+  // there may owe two answers, which would pass for this one and its confirmation: those
+  // are let in, and dropped, before the confirming probe. Any other setting owes one at most.
+  const int64_t quietMs =
+      line == likelyLine_ ? 0 : probeWaits_.answersOwedUntil(likelyLine_) - nowMs_();
+  if (quietMs <= 0) return sendWaitingProbe(line, answer);
+  after(static_cast<int>(quietMs), [this, line, answer] { sendWaitingProbe(line, answer); });
+}
+
+void ProvisionStation::unitAnswered(const LineSpec& line, const WaitingAnswer& answer) {
   // Configuring from here on, so that a stop the new unit brings about (the run's count
   // reached) lets it be finished first.
   status_.phase = StationPhase::Reading;
@@ -295,7 +326,7 @@ void ProvisionStation::unitAnswered(const LineSpec& line) {
   if (unit == 0) return finishStation();
   status_.unit = unit;
   // A unit's time counts from the probe it first answered, so it is never understated.
-  unitStartedMs_ = probeSentMs_;
+  unitStartedMs_ = answer.probeSentMs;
   unitAdapter_ = adapterNow();
   configuredAgain_ = false;
   firstBefore_.reset();
@@ -309,6 +340,9 @@ void ProvisionStation::unitAnswered(const LineSpec& line) {
   read.command = SessionCommand::Read;
   read.line = line;
   read.timeoutMs = options_.timeoutMs;
+  // A unit that answered only a slow wait would miss the reads' and writes' waits too.
+  if (answer.slow) read.timeoutMs = std::max(read.timeoutMs, kSlowModemMarginMs);
+  unitTimeoutMs_ = read.timeoutMs;
   read.verify = options_.verify;
   // The session opens the port itself (a fresh handle) and closes it when done.
   portOpen_ = false;
@@ -431,8 +465,7 @@ void ProvisionStation::leaveProbe() {
   if (nowMs_() - lastAnswerMs_ >= kGoneAfterSilenceMs || leaveLines_.empty()) return unitGone();
   const std::size_t index = leaveNext_ % leaveLines_.size();
   const LineSpec line = leaveLines_[index];
-  int waitMs = 0;
-  switch (sendProbe(line, &waitMs, true)) {
+  switch (sendProbe(line, true)) {
     case Sent::PortFailed:
       return deviceLeft();
     case Sent::LineRefused:
@@ -483,7 +516,7 @@ void ProvisionStation::sameUnitBack(const LineSpec& line) {
   SessionOptions read;
   read.command = SessionCommand::Read;
   read.line = line;
-  read.timeoutMs = options_.timeoutMs;
+  read.timeoutMs = unitTimeoutMs_;  // a slow unit is as slow after its dropout
   read.verify = options_.verify;
   if (portOpen_) sio_close(port_);
   portOpen_ = false;

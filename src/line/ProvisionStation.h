@@ -4,16 +4,26 @@
 // waits for it to be taken away, over and over.
 //
 // Contract
-//   Waiting: one probe at a time, each in a slot of kWaitSlotMs (or its reply wait, when
-//   longer). Every other slot probes the settings a new unit most likely holds (the
-//   options' line, else those the last unit was found at, else 9600/none), so a unit arriving there
-//   answers within two slots; the slots between go through the other 17 settings in the
-//   window's order from that line (a full cycle in 34 slots, 8.5 s at the default margin). A
-//   probe's reply is looked for once, when its wait has passed, so an idle port costs a
-//   few wake-ups a second. A port that fails (a unit with its own USB adapter pulled), or
-//   that cannot be opened at the start (onPortUnavailable, at once), is opened again every
-//   kReopenMs until its device is there (onPortJoined for the latter); the wait then goes
-//   on.
+//   Waiting: one probe at a time, each waiting for the probe and the answer on the wire at
+//   its settings plus a fixed margin (ProbeWaits.h; the options' timeout does not stretch
+//   it), the next going out as soon as it has waited. Every other probe is at the settings
+//   a new unit most likely holds (the options' line, else those the last unit was found
+//   at, else 9600/none), so a unit arriving there answers within two probes; the probes
+//   between go through the other 17 settings in the window's order from that line (a full
+//   cycle of 34 probes, about 2.1 s with 9600/none likely). An answer counts once a second
+//   probe at the same settings is answered too (it may be a late answer to the probe
+//   before, at other settings); at settings other than the likely ones that second probe
+//   goes out once every answer a slow modem at the likely settings could still owe has
+//   come and been dropped, so two late answers from there never pass for one unit's
+//   answer and its confirmation elsewhere. A probe's reply is looked for when its wait has
+//   passed (a slow wait also at the normal one's end): one wake-up a probe. Bytes that make no
+//   answer (a modem slower than the margin, heard at other settings) make each setting it
+//   could be at wait a slow modem's turnaround at its next probe, so it answers then; a
+//   unit that answered only there is read and written with a reply margin of at least
+//   kSlowModemMarginMs, also when it is configured again after a dropout. A port that
+//   fails (a unit with its own USB adapter pulled), or that cannot be opened at the start
+//   (onPortUnavailable, at once), is opened again every kReopenMs until its device is
+//   there (onPortJoined for the latter); the wait then goes on.
 //   A line setting the system refuses is no failed port: it is left out of the wait from then
 //   on (status().refusedLines); when it refuses all 18 the station stops, portResult() saying
 //   so. A unit whose settings the port refuses is failed with that reason.
@@ -49,6 +59,7 @@
 
 #include "line/LineOptions.h"
 #include "line/ModemSession.h"
+#include "line/ProbeWaits.h"
 #include "line/ProvisionReport.h"
 #include "platform/Timer.h"
 
@@ -75,7 +86,6 @@ struct StationStatus {
 
 class ProvisionStation {
  public:
-  static constexpr int kWaitSlotMs = 250;
   static constexpr int kReopenMs = 500;
   static constexpr int kLeaveProbeMs = 250;
   static constexpr int kGoneAfterSilenceMs = 1000;
@@ -118,7 +128,7 @@ class ProvisionStation {
   void finishStation();
   void discardInput();
   // keepInput: what arrived so far stays to be looked at (a late answer, in pieces).
-  Sent sendProbe(const LineSpec& line, int* waitMs, bool keepInput = false);
+  Sent sendProbe(const LineSpec& line, bool keepInput = false);
   bool refused(const LineSpec& line) const;
   void lineRefused(const LineSpec& line);
   ProbeOutcome collectProbeReply();
@@ -128,7 +138,17 @@ class ProvisionStation {
   void waitForUnit();
   std::optional<LineSpec> nextWaitLine();
   void waitProbe();
-  void unitAnswered(const LineSpec& line);
+  // A waiting probe's first answer: when that probe went out, and whether only its slow
+  // wait heard it.
+  struct WaitingAnswer {
+    int64_t probeSentMs;
+    bool slow;
+  };
+  void sendWaitingProbe(const LineSpec& line, std::optional<WaitingAnswer> confirming);
+  void lookForAnswer(const LineSpec& line, int waitLeftMs, bool secondLook,
+                     std::optional<WaitingAnswer> confirming);
+  void confirmAnswer(const LineSpec& line, const WaitingAnswer& answer);
+  void unitAnswered(const LineSpec& line, const WaitingAnswer& answer);
   void startSession(SessionOptions options, void (ProvisionStation::*done)());
   void readDone();
   void writeDone();
@@ -159,7 +179,9 @@ class ProvisionStation {
   std::size_t waitNext_ = 0;
   std::size_t waitSlot_ = 0;
   LineSpec likelyLine_;
+  ProbeWaits probeWaits_;
   int64_t probeSentMs_ = 0;
+  bool probeHeard_ = false;  // bytes without an answer in the waiting probe's wait
   std::string received_;
   PortResult portResult_;
 
@@ -176,6 +198,7 @@ class ProvisionStation {
   std::string unitAdapter_;  // the adapter's serial number when the unit first answered
   bool configuredAgain_ = false;
   std::optional<ReadValues> firstBefore_;  // as first read, for a unit configured again
+  int unitTimeoutMs_ = 0;  // the unit's reply margin, kept when it is configured again
 
   // The device went away under the last unit: when, on which adapter, where the unit may
   // answer, and the record of a unit cut off while configured.

@@ -146,7 +146,9 @@ dropout_trial() {
     fail "dropout $name: left unconfigured: $(grep leaves "$work/$name.log")"
 }
 dropout_trial dropleaving 2000 20 100
-dropout_trial dropconfiguring 600 100 300
+# A unit 100 ms slow is found by the slow-modem rule in about 0.8 s and configured for
+# about another second: the dropout comes in the middle of that.
+dropout_trial dropconfiguring 1300 100 300
 grep -q '^20[^,]*,[^,]*,1,0,"changed .*dropped out' "$work/dropconfiguring.csv" ||
   fail "dropout while configuring: the row does not say so: $(cat "$work/dropconfiguring.csv")"
 

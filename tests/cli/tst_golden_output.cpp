@@ -271,9 +271,9 @@ TEST_F(GoldenProvision, ThreeUnitsWithOneFailureInText) {
   const ProvisionPrinted p = provision(false);
   EXPECT_EQ(
       p.printed,
-      R"golden(/dev/modem1: unit 1: done in 0.75 s: changed channel 1 -> 5, power high -> low, air rate 2400 -> 20K, serial 9600N -> 19200O; read back and verified
-/dev/modem1: unit 2: FAILED (status 4) after 0.46 s: the modem refused power low ("NOT"); acknowledged: channel 5; sent without acknowledgement: power low; not sent: air rate 20K, serial 19200O
-/dev/modem1: unit 3: already set (0.30 s)
+      R"golden(/dev/modem1: unit 1: done in 0.73 s: changed channel 1 -> 5, power high -> low, air rate 2400 -> 20K, serial 9600N -> 19200O; read back and verified
+/dev/modem1: unit 2: FAILED (status 4) after 0.43 s: the modem refused power low ("NOT"); acknowledged: channel 5; sent without acknowledgement: power low; not sent: air rate 20K, serial 19200O
+/dev/modem1: unit 3: already set (0.38 s)
 stderr:
 dravlin-cli: 3 units: 1 done, 1 already set, 1 failed
 status 4

@@ -10,6 +10,8 @@
 #include "CliFixture.h"
 #include "cli/ProvisionProgram.h"
 #include "engine/ProductionLine.h"
+#include "line/LineProbes.h"
+#include "line/ProbeWaits.h"
 #include "line/ProvisionLog.h"
 #include "line/ProvisionRun.h"
 
@@ -376,9 +378,22 @@ TEST_F(Provision, WaitingProbesTheLikelySettingsEveryOtherSlotAndReopensAVanishe
     }
   }
   EXPECT_EQ(cycle.size(), 17u) << "the slots between cover every other speed and parity";
-  EXPECT_LE(received[33].at, 9000) << "one full cycle within 9 s";
-  EXPECT_LE(received.size(), 10000u / production::ProvisionStation::kWaitSlotMs + 1)
-      << "no faster than one probe a slot";
+  // Each probe goes out when the one before has waited its own wait; a probe reaches the
+  // modem its 7 bytes' wire time after it went out.
+  const auto sentAt = [&](std::size_t i) {
+    const production::LineSpec line{received[i].line.baudRate,
+                                    received[i].line.parity == Parity::Odd    ? 'O'
+                                    : received[i].line.parity == Parity::Even ? 'E'
+                                                                              : 'N'};
+    return std::make_pair(received[i].at - production::wireTimeMs(7, line), line);
+  };
+  for (std::size_t i = 0; i + 1 < 34; ++i) {
+    const auto [at, line] = sentAt(i);
+    EXPECT_NEAR(sentAt(i + 1).first - at, production::probeWaitMs(line), 1)
+        << "probe " << i << " at " << production::lineText(line);
+  }
+  EXPECT_NEAR(sentAt(34).first - sentAt(0).first, 17 * 40 + 1390 - 40, 34)
+      << "a full cycle: 17 waits at 19200/odd, one at each other setting";
 
   link().unplug();
   EXPECT_FALSE(keepGoing(*run, 3000)) << "a device gone while waiting is no failed unit";
@@ -570,6 +585,198 @@ TEST_F(Provision, ANewUnitAtTheLineSettingsIsNoticedWithinASecond) {
     run->requestStop();
   }
   EXPECT_LE(worst, 1000);
+}
+
+// How long after arrivalMs the station first heard an answer from a unit arriving then: the
+// probe that looks for it again goes out at the settings that answered (at once, or once
+// the answers a slow modem at the likely settings could owe have come), the only time two
+// probes in a row share their settings while the station waits. -1 when that did
+// not happen in limitMs.
+class ProvisionArrival : public Provision {
+ protected:
+  int64_t firstAnswerAfter(const ModemSettings& settings, int64_t arrivalMs, int64_t limitMs,
+                           std::vector<std::string> options = {}) {
+    lines.clear();
+    modems.clear();
+    records.clear();
+    addLine({});
+    modems[0].engine->setPresent(false);
+    link().setAnswerDelayMs(answerDelayMs);
+    link().setFramingErrorsRead(true);
+    link().setPcChecksParity(pcChecksParity);
+    openReporter();
+    std::vector<std::string> arguments{"provision", "--from", "unit.json"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    auto run = makeRun(arguments);
+    const int64_t started = clock.now();
+    int64_t takenAt = -1;
+    std::optional<LineConfig> previous;
+    probesAtItsSettings = 0;
+    readLine.reset();
+    int64_t lastProbeAt = -1;
+    LineConfig lastProbeLine;
+    router.beforeWrite = [&](int, const std::string& bytes) {
+      if (!readLine && lastProbeAt >= 0 && clock.now() - lastProbeAt >= readProbeGapMs)
+        readLine = lastProbeLine;
+      if (bytes == kProbe) {
+        lastProbeAt = clock.now();
+        lastProbeLine = link().pcLine();
+      }
+      if (bytes != kProbe || takenAt >= 0) return;
+      if (previous == link().pcLine()) takenAt = clock.now();
+      previous = link().pcLine();
+      if (takenAt < 0 && clock.now() >= started + arrivalMs &&
+          link().pcLine() == link().modemLine()) {
+        ++probesAtItsSettings;
+      }
+    };
+    drive(*run, arrivalMs + limitMs, [&] {
+      if (clock.now() != started + arrivalMs) return;
+      modems[0].engine->setSettings(settings);
+      modems[0].engine->setPresent(true);
+    });
+    run->requestStop();
+    return takenAt < 0 ? -1 : takenAt - (started + arrivalMs);
+  }
+
+  int answerDelayMs = sim::SimulatedModemLink::kDefaultAnswerDelayMs;
+  int probesAtItsSettings = 0;  // waiting probes at the unit's settings before it was taken
+  bool pcChecksParity = true;
+  // The first probe followed by a gap this long (the read's own probe, at the --timeout
+  // given) tells the settings the station took the unit at: readLine.
+  int readProbeGapMs = 1 << 30;
+  std::optional<LineConfig> readLine;
+};
+
+// With 9600/none likely, a full cycle is 17 of its 47 ms waits and one wait at each other
+// setting: 2142 ms. A unit at any setting is taken within a cycle of its arrival and its own
+// probe's wait; at the likely setting within the longest other wait and two of its own. A
+// unit that arrives during a probe at its settings hears the probe's tail and answers
+// "NOT": the settings a slow modem could have sent that from (two here) wait one slow wait.
+TEST_F(ProvisionArrival, AUnitAtAnySettingIsTakenWithinOneCycleAndAtTheLikelyOneAtOnce) {
+  const int cycleMs = 17 * 47 + 1390 - 47;
+  for (const production::LineSpec& line : production::probeOrderFrom({1200, 'E'})) {
+    int64_t worst = 0;
+    for (int phase = 0; phase < 7; ++phase) {
+      const int64_t arrival = 1000 + phase * cycleMs / 7 + line.speed % 97;
+      const int64_t took =
+          firstAnswerAfter(unit(1, '8', "2400", line.speed, line.parity), arrival, cycleMs + 1000);
+      SCOPED_TRACE(production::lineText(line) + " arriving at " + std::to_string(arrival));
+      ASSERT_GE(took, 0) << "never taken";
+      worst = std::max(worst, took);
+    }
+    SCOPED_TRACE(production::lineText(line));
+    if (line == production::LineSpec{9600, 'N'}) {
+      EXPECT_LE(worst, 177 + 2 * 47);
+    } else {
+      // The probe that looks again waits out the likely settings' owed answers: at most a
+      // slow turnaround more.
+      EXPECT_LE(worst, cycleMs + production::probeWaitMs(line) + 3 * production::kSlowTurnaroundMs);
+    }
+  }
+}
+
+// A modem answering 150 ms after each command misses its first probe's wait; its answer,
+// read as framing errors at the next probe's settings, makes its setting's next probe wait
+// for it, in the cycle after at the latest (each cycle being 2142 ms and the slow waits).
+TEST_F(ProvisionArrival, AModemSlowerThanTheMarginIsTakenInTheCycleAfter) {
+  answerDelayMs = 150;
+  const int cycleMs = 17 * 47 + 1390 - 47;
+  for (const production::LineSpec line :
+       {production::LineSpec{1200, 'E'}, production::LineSpec{4800, 'O'},
+        production::LineSpec{9600, 'N'}, production::LineSpec{38400, 'O'}}) {
+    for (int phase = 0; phase < 3; ++phase) {
+      const int64_t arrival = 1000 + phase * cycleMs / 3;
+      SCOPED_TRACE(production::lineText(line) + " arriving at " + std::to_string(arrival));
+      const int64_t took = firstAnswerAfter(unit(1, '8', "2400", line.speed, line.parity), arrival,
+                                            3 * cycleMs, {"--timeout", "200"});
+      ASSERT_GE(took, 0) << "never taken";
+      if (line == production::LineSpec{9600, 'N'}) {
+        // The likely settings' second probe may go out before the first one's answer came.
+        EXPECT_LE(probesAtItsSettings, 3);
+        EXPECT_LE(took, 500);
+      } else {
+        EXPECT_LE(probesAtItsSettings, 2) << "the one it missed, and the one that waited for it";
+        EXPECT_LE(took, 2 * cycleMs + production::slowProbeWaitMs(line));
+      }
+    }
+  }
+}
+
+// A modem at the likely settings answering 100 ms late, behind a port that does not check
+// parity, sends its late answers whole into the probes at 9600 even and odd. The likely
+// settings are probed every other time, so two answers may be owed: one in a probe's wait
+// there and one in the probe that looks again would take the unit at settings it does not
+// hold, and its read would start there.
+TEST_F(ProvisionArrival, LateAnswersFromTheLikelySettingsNeverTakeAUnitElsewhere) {
+  answerDelayMs = 100;
+  pcChecksParity = false;
+  readProbeGapMs = 200;
+  const int cycleMs = 17 * 47 + 1390 - 47;
+  const LineConfig likely{9600, 8, 1, Parity::None};
+  for (int phase = 0; phase < 24; ++phase) {
+    const int64_t arrival = 1000 + phase * cycleMs / 24;
+    SCOPED_TRACE("arriving at " + std::to_string(arrival));
+    firstAnswerAfter(unit(1, '8', "2400", 9600, 'N'), arrival, 2 * cycleMs, {"--timeout", "200"});
+    ASSERT_TRUE(readLine.has_value()) << "never read";
+    EXPECT_TRUE(*readLine == likely) << "read first at " << readLine->baudRate << " parity "
+                                     << static_cast<int>(readLine->parity);
+  }
+}
+
+// A whole "COMISOK" in a probe's wait at settings where no unit answers (a late answer to
+// an earlier probe, whole at a neighbouring parity) starts no unit: the second probe there
+// stays silent, and the settings probed just before wait a slow modem's turnaround next.
+TEST_F(Provision, AnAnswerNotRepeatedAtItsSettingsStartsNoUnit) {
+  addLine({});
+  modems[0].engine->setPresent(false);
+  openReporter();
+  auto run = makeRun({"provision", "--from", "unit.json", "--line", "9600N"});
+  bool sessionStarted = false;
+  router.beforeWrite = [&](int, const std::string& bytes) {
+    if (bytes != kProbe) sessionStarted = true;
+  };
+  const int64_t started = clock.now();
+  EXPECT_FALSE(drive(*run, 3000, [&] {
+    if (clock.now() == started + 1000) router.stray = "COMISOK\r\n";
+  }));
+  EXPECT_FALSE(sessionStarted);
+  EXPECT_TRUE(records.empty());
+  const auto& received = link().received();
+  // The probe whose wait took the stray answer, and the one that looks for it again.
+  const auto strayProbe =
+      std::adjacent_find(received.begin(), received.end(),
+                         [](const auto& a, const auto& b) { return a.line == b.line; });
+  ASSERT_NE(strayProbe, received.end()) << "probed there once more";
+  EXPECT_NEAR(strayProbe->at - started, 1000, 200);
+  // The next probe at those settings waits a slow modem's turnaround longer than its own.
+  const auto again = std::find_if(std::next(strayProbe, 2), received.end(),
+                                  [&](const auto& r) { return r.line == strayProbe->line; });
+  ASSERT_TRUE(again != received.end() && std::next(again) != received.end());
+  const auto spec = [](const LineConfig& line) {
+    return production::LineSpec{line.baudRate, line.parity == Parity::Odd    ? 'O'
+                                               : line.parity == Parity::Even ? 'E'
+                                                                             : 'N'};
+  };
+  const int64_t waited =
+      (std::next(again)->at - production::wireTimeMs(7, spec(std::next(again)->line))) -
+      (again->at - production::wireTimeMs(7, spec(again->line)));
+  EXPECT_NEAR(waited, production::slowProbeWaitMs(spec(again->line)), 1);
+  run->requestStop();
+}
+
+// A unit found only by a slow wait is read and written with a margin that fits it, whatever
+// --timeout says.
+TEST_F(Provision, AUnitFoundByASlowWaitIsConfiguredAtTheDefaultTimeout) {
+  addLine({{unit(1, '8', "2400", 4800, 'O')}}, 12000);
+  link().setAnswerDelayMs(150);
+  link().setFramingErrorsRead(true);
+  openReporter();
+  auto run = makeRun({"provision", "--from", "unit.json", "--count", "1"});
+  ASSERT_TRUE(drive(*run, 12000)) << out.str();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].status, production::kDone) << records[0].message;
+  EXPECT_EQ(records[0].after.channel, 5);
 }
 
 // Line settings the system refuses on a port (an adapter that cannot run 19200 Bd) are no

@@ -517,3 +517,19 @@ TEST_F(PtyServerTest, WithWireTimeEachReplyLeavesAfterItsBytesTimeBehindTheOneBe
   EXPECT_EQ(readUntil(slave, "XD:1[485.88MHz]\r\n"), "XD:1[485.88MHz]\r\n");
   EXPECT_GE(steadyMs() - sentAt, 283) << "the second reply waits behind the first";
 }
+
+TEST_F(PtyServerTest, WithWireTimeAReplyLeavingWhileThePcIsAtAnotherSpeedArrivesAsFramingErrors) {
+  PtyServerOptions options;
+  options.answerDelayMs = 1000;  // far longer than the steps below take on a loaded machine
+  options.wireTime = true;
+  startServer(ModemSettings{}, options);
+  slave = openSlave(server->slavePath(), B9600);
+  ASSERT_GE(slave, 0);
+  writeAll(slave, "%^CTS\r\n");
+  ASSERT_TRUE(waitFor([&] { return server->linesReceived() == 1; }));
+  setLine(slave, B19200);  // the PC stopped waiting and probes elsewhere
+  EXPECT_EQ(readUntil(slave, std::string(9, '\0')), std::string(9, '\0'));
+  setLine(slave, B9600);
+  writeAll(slave, "%^CTS\r\n");
+  EXPECT_EQ(readUntil(slave, "COMISOK\r\n"), "COMISOK\r\n") << "at its own settings, whole";
+}
