@@ -45,4 +45,4 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" --preset windows-cross "${launcher[@]}" \
   -DQT_HOST_PATH="$qt/host" -DCMAKE_PREFIX_PATH="$qt/windows" \
   ${cmake_options[@]+"${cmake_options[@]}"} >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+cmake --build "$build" -j"${BUILD_JOBS:-$(nproc)}" --target "${targets[@]}"

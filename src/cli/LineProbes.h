@@ -3,7 +3,8 @@
 // Line settings and the probe table of the window, for the sessions of dravlin-cli.
 //   probeForLine()     the probe table's entry for a speed and parity, nullopt for none
 //   probeOrderFrom()   the 18 settings in the window's order, starting from the given ones
-//   applyProbeLine()   sets a port's speed and parity (8 data bits, 1 stop bit)
+//   applyProbeLine()   sets a port's speed and parity (8 data bits, 1 stop bit): the
+//                      sio_ioctl result, kSioBadParam for a line outside the table
 //   lineText()         "19200O"
 
 #include <optional>
@@ -17,7 +18,7 @@ namespace cli {
 
 std::optional<protocol::Probe> probeForLine(const LineSpec& line);
 std::vector<LineSpec> probeOrderFrom(const LineSpec& first);
-bool applyProbeLine(int sioPort, const LineSpec& line);
+int applyProbeLine(int sioPort, const LineSpec& line);
 std::string lineText(const LineSpec& line);
 
 }  // namespace cli

@@ -210,8 +210,10 @@ void ModemSession::finish(int status, std::string message) {
 }
 
 void ModemSession::lost() {
-  std::string message = modemFound_ ? "the port failed during the operation (device unplugged?)"
-                                    : "the port failed (device unplugged?)";
+  std::string message = refusedLine_
+                            ? "the port refused the line setting " + lineText(*refusedLine_)
+                        : modemFound_ ? "the port failed during the operation (device unplugged?)"
+                                      : "the port failed (device unplugged?)";
   if (invocation_.command == Command::Write && modemFound_)
     message += "; " + result_.settings.summary();
   finish(modemFound_ ? kStoppedAnswering : kPortUnavailable, message);
@@ -252,7 +254,9 @@ void ModemSession::start() {
 bool ModemSession::applyLine(const LineSpec& line) {
   if (!probeForLine(line)) return false;
   line_ = line;
-  return applyProbeLine(port_, line);
+  const int result = applyProbeLine(port_, line);
+  if (result == kSioLineRefused) refusedLine_ = line;
+  return result == kSioOk;
 }
 
 void ModemSession::discardInput() {

@@ -26,9 +26,10 @@
 //   probe before, which left at other settings: the modem is taken as found only when it answers a
 //   probe again, at the settings of that probe or else of the one before. finished() turns true
 //   once, then onFinished runs; result() holds the port's status and findings. A port
-//   that fails under the session (unplugged) ends it with status 6 at once. A write
-//   reports each setting as acknowledged, sent but not acknowledged, or not sent.
-//   The commands sent are the window's, composed by the protocol functions.
+//   that fails under the session (unplugged) ends it with status 6 at once; a line setting
+//   the port refuses ends it as well (status 2 before the modem is found, 6 after), saying so. A
+//   write reports each setting as acknowledged, sent but not acknowledged, or not sent. The
+//   commands sent are the window's, composed by the protocol functions.
 
 #include <functional>
 #include <memory>
@@ -156,6 +157,7 @@ class ModemSession {
   std::function<void()> settled_;  // the next step, held while the line settles
 
   LineSpec line_;
+  std::optional<LineSpec> refusedLine_;  // a line setting the port refused, which ends the run
   bool portOpen_ = false;
   bool watched_ = false;  // the backend reports arrivals; else the poll timer looks
   bool finished_ = false;

@@ -117,7 +117,7 @@ void ProvisionStation::discardInput() {
 }
 
 bool ProvisionStation::sendProbe(const LineSpec& line, int* waitMs) {
-  if (!applyProbeLine(port_, line)) return false;
+  if (applyProbeLine(port_, line) != kSioOk) return false;
   discardInput();
   const std::string& probe = protocol::kProbeCommand;
   if (sio_write(port_, probe.data(), static_cast<int>(probe.size())) !=

@@ -20,11 +20,12 @@
 // sio_* layer; before a write reaches a port, an optional hook sees the bytes (to unplug
 // the device or change the modem at that moment); stray bytes are read before the port's own
 // (they raise no input notification: a session takes them with the next arrival, or at its
-// deadline).
+// deadline); a line setting the refusal hook names is refused as a system would.
 class PortRouter : public SerialBackend {
  public:
   std::map<int, SerialBackend*> ports;
   std::function<void(int port, const std::string& bytes)> beforeWrite;
+  std::function<bool(int code, int mode)> refusesLine;
   std::string stray;
 
   int open(int port) override { return at(port) ? at(port)->open(port) : kSioOpenFail; }
@@ -33,6 +34,7 @@ class PortRouter : public SerialBackend {
     return at(port) ? at(port)->baud(port, code) : kSioBadPort;
   }
   int ioctl(int port, int code, int mode) override {
+    if (at(port) && refusesLine && refusesLine(code, mode)) return kSioLineRefused;
     return at(port) ? at(port)->ioctl(port, code, mode) : kSioBadPort;
   }
   int write(int port, const char* buf, int len) override {

@@ -155,6 +155,43 @@ TEST_F(CliOutcome, AModemGoneAfterASettingReportsItSentButNotAcknowledged) {
                 error + "\"}");
 }
 
+TEST_F(CliOutcome, ALineSettingThePortRefusesIsReportedAsSuchNotAsAnUnpluggedDevice) {
+  struct Case {
+    const char* name;
+    Lines args;
+    int refusedCode;
+    int refusedMode;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"the first probe's line",
+       {"read"},
+       kB9600,
+       kBits8 | kStop1 | kParityNone,
+       cli::kPortUnavailable,
+       "the port refused the line setting 9600N"},
+      {"the line a serial change moves to",
+       {"write", "--serial", "19200O", "--power", "low"},
+       kB19200,
+       kBits8 | kStop1 | kParityOdd,
+       cli::kStoppedAnswering,
+       "the port refused the line setting 19200O; acknowledged: power low, serial 19200O; sent, "
+       "not acknowledged: none; not sent: none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    modems.clear();
+    addModem();
+    router.refusesLine = [&c](int code, int mode) {
+      return code == c.refusedCode && mode == c.refusedMode;
+    };
+    const Run r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.only().message, c.message);
+  }
+}
+
 TEST_F(CliOutcome, WriteJsonListsEachFieldByItsState) {
   struct Case {
     const char* name;
