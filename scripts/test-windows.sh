@@ -34,7 +34,8 @@ if [ ! -f "$archive" ]; then
   exit 0
 fi
 started=$SECONDS
-"$root/scripts/install-deps.sh" wine wine64 nsis xvfb xauth unzip file fontconfig fonts-wqy-zenhei
+"$root/scripts/install-deps.sh" wine wine64 nsis xvfb xauth unzip file icoutils fontconfig \
+  fonts-wqy-zenhei
 
 # The serial suite inspects Linux devices (lock files, /dev/serial/by-id) and stays on Linux.
 suites=(protocol settings platform app sim cli ui)

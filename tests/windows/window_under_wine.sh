@@ -115,4 +115,95 @@ if [ -f "$reference" ]; then
 else
   fail "no reference screenshot docs/windows-wine.png"
 fi
+
+# Two reads in a row of a modem at 19200 odd: the second starts at the line the first found,
+# which the window sets again.
+kill "$app_pid" 2>/dev/null
+wait "$app_pid" 2>/dev/null
+start_sim odd --baud 19200 --parity O --channel 4
+map_coms COM1 "$work/odd"
+"$WINE" "$WINDOWS_BUILD/src/dravlin.exe" --lang zh --trace "$(windows_path "$work/odd-trace.txt")" \
+  >"$work/odd-app.out" 2>&1 &
+app_pid=$!
+window=""
+for _ in $(seq 300); do
+  window="$(top_level "KD-MW806设置软件")"
+  [ -z "$window" ] || break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window for the reads at 19200 odd: $(cat "$work/odd-app.out")"
+sleep 1
+IFS='x+' read -r width _ left top <<<"$window"
+for attempt in first second; do
+  xdotool mousemove $((left + width - 40)) $((top + 520)) click 1
+  sleep 0.3
+  xdotool key alt+r
+  box=""
+  for _ in $(seq 300); do
+    box="$(top_level "Dravlin")"
+    [ -z "$box" ] || break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no box after the $attempt read at 19200 odd"
+  sleep 0.5
+  xdotool key Return
+  for _ in $(seq 50); do
+    [ -z "$(top_level "Dravlin")" ] && break
+    sleep 0.1
+  done
+done
+tr -d "\r" <"$work/odd-trace.txt" >"$work/odd-trace.lf"
+grep -E ' SET -[0-9]+$' "$work/odd-trace.lf" &&
+  fail "a line setting failed in the reads at 19200 odd"
+reads="$(grep -o 'heard  "\(XD\|GL\|KZ\|CK\)\\r\\n"' "$work/odd.log" | sort | uniq -c |
+  awk '{print $1, $3}' | tr '\n' ' ')"
+[ "$reads" = '2 "CK\r\n" 2 "GL\r\n" 2 "KZ\r\n" 2 "XD\r\n" ' ] ||
+  fail "the modem at 19200 odd heard the reads $reads, want each twice"
+echo "ok   two reads in a row at 19200 odd"
+
+# A save and a cancelled load leave the registry's keys of Qt's dialogs and of this program
+# as they were; Wine's own keys change, so only these are looked at.
+registry_keys() {
+  for key in 'HKCU\Software\QtProject' 'HKCU\Software\Dravlin' 'HKLM\Software\Dravlin'; do
+    echo "$key: $("$WINE" reg query "$key" /s 2>&1 | tr -d '\r' | grep -v '^$')"
+  done
+}
+registry_keys >"$work/registry-before.txt"
+# dialog CAPTION: waits for the file dialog CAPTION to open.
+dialog() {
+  for _ in $(seq 100); do
+    [ -n "$(top_level "$1")" ] && return 0
+    sleep 0.1
+  done
+  fail "no file dialog $1"
+  return 1
+}
+xdotool mousemove $((left + width - 40)) $((top + 520)) click 1
+sleep 0.3
+xdotool key ctrl+s
+if dialog "保存参数"; then
+  sleep 0.5
+  xdotool type --delay 20 "$(windows_path "$work/modem.json")"
+  xdotool key Return
+  for _ in $(seq 100); do
+    [ -s "$work/modem.json" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/modem.json" ] || fail "the save wrote no file"
+fi
+sleep 0.5
+xdotool key ctrl+o
+if dialog "载入参数"; then
+  sleep 0.5
+  xdotool key Escape
+  for _ in $(seq 50); do
+    [ -z "$(top_level "载入参数")" ] && break
+    sleep 0.1
+  done
+fi
+sleep 0.5
+registry_keys >"$work/registry-after.txt"
+diff "$work/registry-before.txt" "$work/registry-after.txt" ||
+  fail "the save and the cancelled load changed the registry"
+echo "ok   a save and a cancelled load leave the registry as it was"
 finish
