@@ -122,6 +122,8 @@ kill "$app_pid" 2>/dev/null
 wait "$app_pid" 2>/dev/null
 start_sim odd --baud 19200 --parity O --channel 4
 map_coms COM1 "$work/odd"
+# Started in the work folder, where the save below puts its file.
+cd "$work" || exit 1
 "$WINE" "$WINDOWS_BUILD/src/dravlin.exe" --lang zh --trace "$(windows_path "$work/odd-trace.txt")" \
   >"$work/odd-app.out" 2>&1 &
 app_pid=$!
@@ -169,41 +171,47 @@ registry_keys() {
   done
 }
 registry_keys >"$work/registry-before.txt"
-# dialog CAPTION: waits for the file dialog CAPTION to open.
-dialog() {
+# press CAPTION BUTTON: waits for the file dialog CAPTION to open and clicks BUTTON, Save or
+# Cancel, at its place from the dialog's bottom right corner (Wine's dialog gets no keyboard
+# focus without a window manager, so keys do not reach it); then waits for it to close.
+press() {
+  local geometry="" right
   for _ in $(seq 100); do
-    [ -n "$(top_level "$1")" ] && return 0
+    [ -n "$(top_level "$1")" ] && break
     sleep 0.1
   done
-  fail "no file dialog $1"
-  return 1
+  [ -n "$(top_level "$1")" ] || { fail "no file dialog $1"; return 1; }
+  case "$2" in
+    Save) right=102 ;;
+    Cancel) right=35 ;;
+  esac
+  # The dialog lays itself out after it shows: the click is repeated until it closes.
+  for _ in 1 2 3 4 5; do
+    sleep 1
+    geometry="$(top_level "$1")"
+    [ -z "$geometry" ] && return 0
+    IFS='x+' read -r dialog_width dialog_height dialog_left dialog_top <<<"$geometry"
+    xdotool mousemove $((dialog_left + dialog_width - right)) \
+      $((dialog_top + dialog_height - 17)) click 1
+  done
+  sleep 1
+  [ -z "$(top_level "$1")" ] || fail "the file dialog $1 stayed open after $2"
 }
 xdotool mousemove $((left + width - 40)) $((top + 520)) click 1
 sleep 0.3
 xdotool key ctrl+s
-if dialog "保存参数"; then
-  sleep 0.5
-  xdotool type --delay 20 "$(windows_path "$work/modem.json")"
-  xdotool key Return
-  for _ in $(seq 100); do
-    [ -s "$work/modem.json" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/modem.json" ] || fail "the save wrote no file"
-fi
-sleep 0.5
+# The dialog suggests the name of the modem's channel, in the folder the program started in.
+press "保存参数" Save
+[ -s "$work/KD-MW806-ch4.json" ] || fail "the save wrote no KD-MW806-ch4.json: $(ls "$work")"
+xdotool mousemove $((left + width - 40)) $((top + 520)) click 1
+sleep 0.3
 xdotool key ctrl+o
-if dialog "载入参数"; then
-  sleep 0.5
-  xdotool key Escape
-  for _ in $(seq 50); do
-    [ -z "$(top_level "载入参数")" ] && break
-    sleep 0.1
-  done
-fi
+press "载入参数" Cancel
 sleep 0.5
 registry_keys >"$work/registry-after.txt"
-diff "$work/registry-before.txt" "$work/registry-after.txt" ||
+if diff "$work/registry-before.txt" "$work/registry-after.txt"; then
+  echo "ok   a save and a cancelled load leave the registry as it was"
+else
   fail "the save and the cancelled load changed the registry"
-echo "ok   a save and a cancelled load leave the registry as it was"
+fi
 finish
