@@ -118,6 +118,7 @@ fi
 
 # Two reads in a row of a modem at 19200 odd: the second starts at the line the first found,
 # which the window sets again.
+failures_before=$failures
 kill "$app_pid" 2>/dev/null
 wait "$app_pid" 2>/dev/null
 start_sim odd --baud 19200 --parity O --channel 4
@@ -161,7 +162,7 @@ reads="$(grep -o 'heard  "\(XD\|GL\|KZ\|CK\)\\r\\n"' "$work/odd.log" | sort | un
   awk '{print $1, $3}' | tr '\n' ' ')"
 [ "$reads" = '2 "CK\r\n" 2 "GL\r\n" 2 "KZ\r\n" 2 "XD\r\n" ' ] ||
   fail "the modem at 19200 odd heard the reads $reads, want each twice"
-echo "ok   two reads in a row at 19200 odd"
+[ "$failures" = "$failures_before" ] && echo "ok   two reads in a row at 19200 odd"
 
 # A save and a cancelled load leave the registry's keys of Qt's dialogs and of this program
 # as they were; Wine's own keys change, so only these are looked at.
