@@ -129,12 +129,14 @@ cd "$work" || exit 1
   >"$work/odd-app.out" 2>&1 &
 app_pid=$!
 window=""
-for _ in $(seq 300); do
+for _ in $(seq 600); do
   window="$(top_level "KD-MW806设置软件")"
   [ -z "$window" ] || break
   sleep 0.1
 done
-[ -n "$window" ] || fail "no window for the reads at 19200 odd: $(cat "$work/odd-app.out")"
+[ -n "$window" ] || fail "no window for the reads at 19200 odd within 60 s: $(cat "$work/odd-app.out")
+$(xwininfo -root -children | grep '("')
+$(ps -o pid,etime,args -u "$(id -u)" | grep -i '[w]ine\|[d]ravlin')"
 sleep 1
 IFS='x+' read -r width _ left top <<<"$window"
 for attempt in first second; do
