@@ -7,7 +7,8 @@
 #
 #   scripts/build-windows.sh [-DOPTION=VALUE ...] [TARGET ...]
 #
-# -D options go to CMake; targets replace the two programs (e.g. protocol_tests).
+# -D options go to CMake; targets replace the two programs (e.g. protocol_tests). BUILD_JOBS
+# limits the parallel jobs (every core by default).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${WINDOWS_BUILD_DIR:-$root/build-windows}"
