@@ -86,6 +86,30 @@ while read -r dll; do
 done < <(grep -iE '\.dll$' "$work/portable.txt")
 echo "icons, version information and manifests; guides with BOM and CR LF; DLLs stripped"
 
+echo "== the setup's language"
+# The pages follow the system language: the first page's title is "Dravlin 安装" on a Chinese
+# system and "Dravlin Setup" on an English one. The setup is stopped on that page.
+setup_title() {
+  local title=""
+  LANG="$1" LC_ALL="$1" "$WINE" "$setup" >/dev/null 2>&1 &
+  for _ in $(seq 200); do
+    title="$(xwininfo -root -children 2>/dev/null | grep -F "(\"$(basename "$setup")\"" |
+      grep -o '"Dravlin [^"]*"' | head -1 || true)"
+    [ -n "$title" ] && break
+    sleep 0.1
+  done
+  "$wineserver" -k >/dev/null 2>&1 || true
+  "$wineserver" -w
+  wait || true
+  echo "$title"
+}
+for language in 'zh_CN.UTF-8 "Dravlin 安装"' 'en_US.UTF-8 "Dravlin Setup"'; do
+  title="$(setup_title "${language%% *}")"
+  [ "$title" = "${language#* }" ] ||
+    fail "the setup's first page under ${language%% *} is titled ${title:-nothing}, want ${language#* }"
+done
+echo "the setup's pages in Chinese and in English by the system language"
+
 echo "== silent install"
 installed="$WINEPREFIX/drive_c/Program Files/Dravlin"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Dravlin'
