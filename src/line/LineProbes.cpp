@@ -24,10 +24,10 @@ std::vector<LineSpec> probeOrderFrom(const LineSpec& first) {
   return order;
 }
 
-bool applyProbeLine(int sioPort, const LineSpec& line) {
+int applyProbeLine(int sioPort, const LineSpec& line) {
   const auto probe = probeForLine(line);
-  return probe &&
-         sio_ioctl(sioPort, probe->baudCode, probe->parityCode | kBits8 | kStop1) == kSioOk;
+  if (!probe) return kSioBadParam;
+  return sio_ioctl(sioPort, probe->baudCode, probe->parityCode | kBits8 | kStop1);
 }
 
 }  // namespace production

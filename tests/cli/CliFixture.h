@@ -19,9 +19,9 @@
 // Serves each port number from its own backend, so several simulated modems hang on one
 // sio_* layer; before a write reaches a port, an optional hook sees the bytes (to unplug
 // the device or change the modem at that moment); line settings that refusesLine names are
-// refused as a driver refuses a speed its device cannot run, the port staying usable; stray bytes
-// are read before the port's own (they raise no input notification: a session takes them with the
-// next arrival, or at its deadline).
+// refused (kSioLineRefused) as a driver refuses a speed its device cannot run, the port staying
+// usable; stray bytes are read before the port's own (they raise no input notification: a
+// session takes them with the next arrival, or at its deadline).
 class PortRouter : public SerialBackend {
  public:
   std::map<int, SerialBackend*> ports;
@@ -40,7 +40,7 @@ class PortRouter : public SerialBackend {
   }
   int ioctl(int port, int code, int mode) override {
     if (at(port) && refusesLine && refusesLine(port, code) && at(port)->iqueue(port) >= 0)
-      return kSioSystemFail;
+      return kSioLineRefused;
     return at(port) ? at(port)->ioctl(port, code, mode) : kSioBadPort;
   }
   int write(int port, const char* buf, int len) override {
