@@ -71,6 +71,31 @@ class PortRouter : public SerialBackend {
   }
 };
 
+// Passes everything to a port's backend, but answers its line settings at one speed with a
+// chosen result (a refusal, or a failed system call) while the port stays readable.
+class LineSettingAnswer : public SerialBackend {
+ public:
+  LineSettingAnswer(SerialBackend& port, int speedCode, int answer)
+      : port_(port), speedCode_(speedCode), answer_(answer) {}
+  int open(int port) override { return port_.open(port); }
+  int close(int port) override { return port_.close(port); }
+  int baud(int port, int code) override { return port_.baud(port, code); }
+  int ioctl(int port, int code, int mode) override {
+    return code == speedCode_ ? answer_ : port_.ioctl(port, code, mode);
+  }
+  int write(int port, const char* buf, int len) override { return port_.write(port, buf, len); }
+  int read(int port, char* buf, int len) override { return port_.read(port, buf, len); }
+  int iqueue(int port) override { return port_.iqueue(port); }
+  bool watchInput(int port, std::function<void()> onInput) override {
+    return port_.watchInput(port, std::move(onInput));
+  }
+
+ private:
+  SerialBackend& port_;
+  int speedCode_;
+  int answer_;
+};
+
 // The command-line engine on the virtual clock, with simulated modems in-process on ports
 // "/dev/modem1", "/dev/modem2", ... (sio ports 1, 2, ...).
 class CliFixture : public ::testing::Test {

@@ -159,29 +159,6 @@ TEST_F(CliOutcome, AModemGoneAfterASettingReportsItSentButNotAcknowledged) {
 // refuses on a port that is still there, any other failure a port that has gone, whatever the
 // port's input queue still says.
 TEST_F(CliOutcome, TheSerialLayersAnswerToALineSettingTellsARefusalFromALostPort) {
-  // Answers the line settings at one speed with a chosen result; the port stays readable.
-  class AnswersOneSpeed : public SerialBackend {
-   public:
-    AnswersOneSpeed(SerialBackend& port, int speedCode, int answer)
-        : port_(port), speedCode_(speedCode), answer_(answer) {}
-    int open(int port) override { return port_.open(port); }
-    int close(int port) override { return port_.close(port); }
-    int baud(int port, int code) override { return port_.baud(port, code); }
-    int ioctl(int port, int code, int mode) override {
-      return code == speedCode_ ? answer_ : port_.ioctl(port, code, mode);
-    }
-    int write(int port, const char* buf, int len) override { return port_.write(port, buf, len); }
-    int read(int port, char* buf, int len) override { return port_.read(port, buf, len); }
-    int iqueue(int port) override { return port_.iqueue(port); }
-    bool watchInput(int port, std::function<void()> onInput) override {
-      return port_.watchInput(port, std::move(onInput));
-    }
-
-   private:
-    SerialBackend& port_;
-    int speedCode_;
-    int answer_;
-  };
   using production::Reason;
   const Lines serialChange = {"write", "--serial", "19200O", "--power", "low"};
   struct Case {
@@ -245,7 +222,7 @@ TEST_F(CliOutcome, TheSerialLayersAnswerToALineSettingTellsARefusalFromALostPort
     SCOPED_TRACE(c.name);
     modems.clear();
     addModem(c.modem);
-    AnswersOneSpeed port(link(), c.speedCode, c.answer);
+    LineSettingAnswer port(link(), c.speedCode, c.answer);
     router.ports[1] = &port;
     const Run r = run(c.args);
     router.ports[1] = &link();
