@@ -94,12 +94,13 @@ grep -q 'heard  "%^CTS' <(head -1 "$work/modem.log") || fail "the probe did not 
 grep -q '9600,even/none,8,1  heard' "$work/modem.log" || fail "line settings: $(head -1 "$work/modem.log")"
 
 if [ -f "$reference" ]; then
-  # Before the read: the texts, and the line COM1 was opened at in the status bar.
+  # Before the read: the texts, and the line COM1 was opened at in the status bar (clear of
+  # where the reference shows the box).
   same_region "$work/start.png" buttons 180x26+4+24
   same_region "$work/start.png" labels 96x340+82+122
-  same_region "$work/start.png" air-switch 330x95+378+130
+  same_region "$work/start.png" air-switch 330x86+378+130
   same_region "$work/start.png" air-power 160x210+548+260
-  same_region "$work/start.png" line-settings 160x16+106+568
+  same_region "$work/start.png" line-settings 160x16+106+545
   # After it: the menus, dimmed while the box is up; the values the modem holds in the
   # lists, the success box, the last step in the status bar.
   same_region "$work/read.png" menu-bar 240x18+2+2
@@ -111,7 +112,7 @@ if [ -f "$reference" ]; then
   IFS='x+' read -r box_width box_height box_left box_top <<<"$box"
   same_region "$work/read.png" box \
     "${box_width}x$box_height+$((box_left - left))+$((box_top - top))"
-  same_region "$work/read.png" status 400x16+272+568
+  same_region "$work/read.png" status 400x16+272+545
 else
   fail "no reference screenshot docs/windows-wine.png"
 fi
