@@ -206,6 +206,11 @@ sleep 0.3
 xdotool key ctrl+s
 # The dialog suggests the name of the modem's channel, in the folder the program started in.
 press "保存参数" Save
+# The file is written once the dialog has gone, which under a loaded Wine takes a moment.
+for _ in $(seq 50); do
+  [ -s "$work/KD-MW806-ch4.json" ] && break
+  sleep 0.1
+done
 [ -s "$work/KD-MW806-ch4.json" ] || fail "the save wrote no KD-MW806-ch4.json: $(ls "$work")"
 xdotool mousemove $((left + width - 40)) $((top + 520)) click 1
 sleep 0.3
