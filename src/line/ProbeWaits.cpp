@@ -4,17 +4,13 @@
 
 #include "line/ModemSession.h"
 #include "protocol/Commands.h"
+#include "protocol/Replies.h"
 
 namespace production {
 
-namespace {
-
-constexpr int kDetectAnswerBytes = 9;  // "COMISOK\r\n"
-
-}  // namespace
-
 int exchangeWireMs(const LineSpec& line) {
-  return wireTimeMs(static_cast<int>(protocol::kProbeCommand.size()) + kDetectAnswerBytes, line);
+  return wireTimeMs(static_cast<int>(protocol::kProbeCommand.size()) + protocol::kDetectReplyBytes,
+                    line);
 }
 
 int probeWaitMs(const LineSpec& line) {

@@ -10,12 +10,6 @@
 
 namespace production {
 
-namespace {
-
-constexpr std::size_t kMaxLineBytes = 256;
-
-}  // namespace
-
 ProvisionStation::ProvisionStation(TimerFactory& timers, std::function<int64_t()> nowMs,
                                    int sioPort, std::string portName, const LineOptions& options,
                                    std::function<std::string()> openFailureReason)
@@ -128,9 +122,13 @@ void ProvisionStation::discardInput() {
 }
 
 ProvisionStation::Sent ProvisionStation::sendProbe(const LineSpec& line) {
-  if (!applyProbeLine(port_, line)) {
-    // A port that still answers refused these settings; one that does not has gone.
-    return sio_iqueue(port_) < 0 ? Sent::PortFailed : Sent::LineRefused;
+  switch (applyProbeLine(port_, line)) {
+    case kSioOk:
+      break;
+    case kSioLineRefused:
+      return Sent::LineRefused;
+    default:
+      return Sent::PortFailed;
   }
   discardInput();
   const std::string& probe = protocol::kProbeCommand;
@@ -163,13 +161,11 @@ ProvisionStation::ProbeOutcome ProvisionStation::collectProbeReply() {
   }
   const bool heard = !received_.empty();
   bool answered = false;
-  for (std::size_t end; (end = received_.find("\r\n")) != std::string::npos;) {
-    const std::string line = received_.substr(0, end + 2);
-    received_.erase(0, end + 2);
-    const protocol::Reply reply = protocol::nextReply(line);
+  while (const std::optional<std::string> line = protocol::takeLine(received_)) {
+    const protocol::Reply reply = protocol::nextReply(*line);
     if (reply.kind == protocol::ReplyKind::Detect && !reply.rest) answered = true;
   }
-  if (received_.size() > kMaxLineBytes) received_.erase(0, received_.size() - kMaxLineBytes);
+  protocol::keepLineTail(received_);
   return answered ? ProbeOutcome::Answered : heard ? ProbeOutcome::Heard : ProbeOutcome::Silent;
 }
 
