@@ -138,9 +138,13 @@ void ProvisionStation::discardInput() {
 }
 
 ProvisionStation::Sent ProvisionStation::sendProbe(const LineSpec& line, bool keepInput) {
-  if (!applyProbeLine(port_, line)) {
-    // A port that still answers refused these settings; one that does not has gone.
-    return sio_iqueue(port_) < 0 ? Sent::PortFailed : Sent::LineRefused;
+  switch (applyProbeLine(port_, line)) {
+    case kSioOk:
+      break;
+    case kSioLineRefused:
+      return Sent::LineRefused;
+    default:
+      return Sent::PortFailed;
   }
   if (!keepInput) discardInput();
   const std::string& probe = protocol::kProbeCommand;
