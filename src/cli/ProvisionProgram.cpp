@@ -12,9 +12,7 @@
 
 namespace cli {
 
-namespace {
-
-// "2024-05-06T08:00:00.123+02:00": the offset is written out, also "+00:00" for UTC.
+// The offset is written out, also "+00:00" for UTC.
 std::string timeNowText() {
   const QDateTime now = QDateTime::currentDateTime();
   const int offsetMinutes = now.offsetFromUtc() / 60;
@@ -23,8 +21,6 @@ std::string timeNowText() {
                 std::abs(offsetMinutes) / 60, std::abs(offsetMinutes) % 60);
   return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString() + offset;
 }
-
-}  // namespace
 
 ProvisionReporter::ProvisionReporter(std::ostream& out, std::ostream& err, ProvisionLog* log,
                                      bool json, bool bell)

@@ -43,6 +43,9 @@ class ProvisionReporter {
   int unitsNotLogged_ = 0;
 };
 
+// The time of a unit's record, now: "2024-05-06T08:00:00.123+02:00".
+std::string timeNowText();
+
 int runProvisionProgram(TimerFactory& timers, const Invocation& invocation,
                         const WriteFields& wanted, std::vector<PortTarget> targets,
                         ProvisionLog* log);

@@ -1,0 +1,99 @@
+#include "station/ValueTexts.h"
+
+#include <QStringList>
+
+#include "protocol/ChannelTable.h"
+#include "protocol/ValueTables.h"
+#include "station/StationTexts.h"
+
+namespace station {
+
+namespace {
+
+QString powerText(int item) {
+  static const char* const kPowers[] = {texts::kPowerHigh, texts::kPowerMiddle, texts::kPowerLow};
+  return item >= 0 && item < 3 ? tr(kPowers[item]) : tr(texts::kUnknownValue);
+}
+
+QString serialText(const cli::LineSpec& line) {
+  static const char* const kParities[] = {texts::kParityEven, texts::kParityOdd,
+                                          texts::kParityNone};
+  const auto item = protocol::parityItemForLetter(line.parity);
+  return tr(texts::kSerialValue)
+      .arg(QString::number(line.speed), item ? tr(kParities[*item]) : tr(texts::kUnknownValue));
+}
+
+QString joined(const QStringList& items) {
+  return items.join(tr(texts::kListSeparator));
+}
+
+template <typename T, typename Show>
+QString valueOrUnknown(const std::optional<T>& value, Show show) {
+  return value ? show(*value) : tr(texts::kUnknownValue);
+}
+
+}  // namespace
+
+QString settingsLine(const cli::WriteFields& fields) {
+  QStringList parts;
+  if (fields.channel) {
+    const auto frequency = protocol::frequencyForChannelIndex(*fields.channel - 1);
+    parts << tr(texts::kChannelValue)
+                 .arg(QString::number(*fields.channel),
+                      QString::fromStdString(frequency.value_or(std::string())));
+  } else {
+    parts << tr(texts::kChannelUnchanged);
+  }
+  parts << (fields.powerItem ? powerText(*fields.powerItem) : tr(texts::kPowerUnchanged));
+  parts << (fields.airRate ? QString::fromStdString(*fields.airRate)
+                           : tr(texts::kAirRateUnchanged));
+  parts << (fields.serial ? serialText(*fields.serial) : tr(texts::kSerialUnchanged));
+  return joined(parts);
+}
+
+QString settingText(SettingField field, const cli::WriteFields& fields) {
+  switch (field) {
+    case SettingField::Channel:
+      return tr(texts::kChannelSetting).arg(valueOrUnknown(fields.channel, [](int c) {
+        return QString::number(c);
+      }));
+    case SettingField::Power:
+      return tr(texts::kPowerSetting).arg(valueOrUnknown(fields.powerItem, powerText));
+    case SettingField::AirRate:
+      return tr(texts::kAirRateSetting)
+          .arg(valueOrUnknown(fields.airRate,
+                              [](const std::string& r) { return QString::fromStdString(r); }));
+    case SettingField::Serial:
+      return tr(texts::kSerialSetting).arg(valueOrUnknown(fields.serial, serialText));
+  }
+  return {};
+}
+
+QString changesText(const cli::ReadValues& before, const cli::ReadValues& after) {
+  QStringList changes;
+  const auto change = [&](const char* setting, const QString& old, const QString& now) {
+    if (old != now) changes << tr(texts::kChange).arg(tr(setting).arg(old), now);
+  };
+  const auto number = [](int n) { return QString::number(n); };
+  const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+  change(texts::kChannelSetting, valueOrUnknown(before.channel, number),
+         valueOrUnknown(after.channel, number));
+  change(texts::kPowerSetting, valueOrUnknown(before.powerItem, powerText),
+         valueOrUnknown(after.powerItem, powerText));
+  change(texts::kAirRateSetting, valueOrUnknown(before.airRate, text),
+         valueOrUnknown(after.airRate, text));
+  change(texts::kSerialSetting, valueOrUnknown(before.serial, serialText),
+         valueOrUnknown(after.serial, serialText));
+  return changes.isEmpty() ? tr(texts::kNothingChanged) : joined(changes);
+}
+
+cli::WriteFields writeFieldsOf(const settings::Settings& file) {
+  cli::WriteFields fields;
+  fields.channel = file.channel;
+  fields.powerItem = file.powerItem;
+  fields.airRate = file.airRate;
+  if (file.serial) fields.serial = cli::LineSpec{file.serial->speed, file.serial->parity};
+  return fields;
+}
+
+}  // namespace station
