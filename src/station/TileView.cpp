@@ -117,7 +117,7 @@ QString settingsFatesText(const UnitResult& result) {
   QStringList lines{tr(texts::kWrittenSettings).arg(list(written))};
   if (!refused.isEmpty()) lines << tr(texts::kRefusedSettings).arg(list(refused));
   if (!uncertain.isEmpty()) lines << tr(texts::kUncertainSettings).arg(list(uncertain));
-  lines << tr(texts::kNotWrittenSettings).arg(list(notWritten + refused));
+  lines << tr(texts::kNotWrittenSettings).arg(list(notWritten));
   return lines.join('\n');
 }
 

@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "station/LineResults.h"
+#include "station/PortChoices.h"
+#include "station/RunSummary.h"
+#include "station/StationCommand.h"
+#include "station/TileView.h"
+#include "station/ValueTexts.h"
+#include "support/QtPrinters.h"
+
+using namespace station;
+
+namespace {
+
+cli::WriteFields fileFields() {
+  return cli::WriteFields{5, 2, std::string("20K"), cli::LineSpec{19200, 'O'}};
+}
+
+cli::ReadValues values(int channel, int power, const std::string& rate, int speed, char parity) {
+  cli::ReadValues v;
+  v.channel = channel;
+  v.powerItem = power;
+  v.airRate = rate;
+  v.serial = cli::LineSpec{speed, parity};
+  return v;
+}
+
+UnitResult failed(FailureReason reason, std::vector<SettingResult> settings) {
+  UnitResult result;
+  result.unit = 4;
+  result.outcome = UnitOutcome::Failed;
+  result.reason = reason;
+  result.status = cli::kRefused;
+  result.wanted = fileFields();
+  result.settings = std::move(settings);
+  return result;
+}
+
+PortEvent finished(UnitResult result) {
+  PortEvent event = PortEvent::of(PortEvent::Kind::UnitFinished);
+  event.result = std::move(result);
+  return event;
+}
+
+PortEvent arrived(int unit) {
+  PortEvent event = PortEvent::of(PortEvent::Kind::UnitArrived);
+  event.unit = unit;
+  return event;
+}
+
+PortEvent step(ConfigureStep step, std::optional<SettingField> field = std::nullopt) {
+  PortEvent event = PortEvent::of(PortEvent::Kind::Step);
+  event.step = step;
+  event.field = field;
+  return event;
+}
+
+UnitResult done(int unit) {
+  UnitResult result;
+  result.unit = unit;
+  result.outcome = UnitOutcome::Done;
+  result.wanted = fileFields();
+  result.before = values(1, 0, "2400", 9600, 'N');
+  result.after = values(5, 2, "20K", 19200, 'O');
+  return result;
+}
+
+TileState replay(const std::vector<PortEvent>& events) {
+  TileState state;
+  state.wanted = fileFields();
+  for (const PortEvent& event : events) state = tileAfter(state, event);
+  return state;
+}
+
+}  // namespace
+
+TEST(SettingsLine, NamesEverySettingAndSaysUnchangedForWhatTheFileLeavesOut) {
+  struct Case {
+    cli::WriteFields fields;
+    const char* line;
+  };
+  const Case cases[] = {
+      {fileFields(), "信道 5 [487.71MHz]，低(+1dBm)，20K，19200 奇校验"},
+      {cli::WriteFields{16, 0, std::string("100K"), cli::LineSpec{1200, 'E'}},
+       "信道 16 [494.30MHz]，高(+20dBm)，100K，1200 偶校验"},
+      {cli::WriteFields{std::nullopt, 1, std::nullopt, cli::LineSpec{9600, 'N'}},
+       "信道 不改，中(+11dBm)，空中波特率 不改，9600 无校验"},
+      {cli::WriteFields{1, std::nullopt, std::string("2400"), std::nullopt},
+       "信道 1 [485.88MHz]，功率 不改，2400，串口 不改"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(settingsLine(c.fields), QString::fromUtf8(c.line));
+}
+
+TEST(SettingsLine, ChangesNameOnlyWhatDiffersAndUnknownValues) {
+  EXPECT_EQ(changesText(values(1, 0, "2400", 9600, 'N'), values(5, 2, "2400", 19200, 'O')),
+            QString::fromUtf8("信道 1 → 5，功率 高(+20dBm) → 低(+1dBm)，串口 9600 无校验 → "
+                              "19200 奇校验"));
+  cli::ReadValues unknownPower = values(5, 2, "20K", 19200, 'O');
+  unknownPower.powerItem.reset();
+  EXPECT_EQ(changesText(unknownPower, values(5, 2, "20K", 19200, 'O')),
+            QString::fromUtf8("功率 ? → 低(+1dBm)"));
+  EXPECT_EQ(changesText(values(5, 2, "20K", 19200, 'O'), values(5, 2, "20K", 19200, 'O')),
+            QString::fromUtf8("无需改动"));
+}
+
+TEST(TileModel, EventsMoveATileAndAFailureStaysUntilTheNextUnitArrives) {
+  struct Case {
+    const char* what;
+    std::vector<PortEvent> events;
+    Activity activity;
+    std::optional<UnitOutcome> shown;
+  };
+  const Case cases[] = {
+      {"waiting", {PortEvent::of(PortEvent::Kind::WaitingForUnit)}, Activity::WaitingForUnit, {}},
+      {"configuring",
+       {arrived(1), step(ConfigureStep::Writing, SettingField::Power)},
+       Activity::Configuring,
+       {}},
+      {"done, unit still there",
+       {arrived(1), finished(done(1))},
+       Activity::WaitingForLeave,
+       UnitOutcome::Done},
+      {"done, unit taken away",
+       {arrived(1), finished(done(1)), PortEvent::of(PortEvent::Kind::UnitLeft)},
+       Activity::WaitingForUnit,
+       {}},
+      {"failed, unit taken away",
+       {arrived(1), finished(failed(FailureReason::PortLost, {})),
+        PortEvent::of(PortEvent::Kind::UnitLeft)},
+       Activity::WaitingForUnit,
+       UnitOutcome::Failed},
+      {"failed, device gone with the unit",
+       {arrived(1), finished(failed(FailureReason::PortLost, {})),
+        PortEvent::of(PortEvent::Kind::DeviceMissing),
+        PortEvent::of(PortEvent::Kind::WaitingForUnit)},
+       Activity::WaitingForUnit,
+       UnitOutcome::Failed},
+      {"failed, next unit arrives",
+       {arrived(1), finished(failed(FailureReason::PortLost, {})),
+        PortEvent::of(PortEvent::Kind::UnitLeft), arrived(2)},
+       Activity::Configuring,
+       {}},
+      {"stopped with a unit done",
+       {arrived(1), finished(done(1)), PortEvent::of(PortEvent::Kind::Stopped)},
+       Activity::Stopped,
+       UnitOutcome::Done},
+      {"device missing",
+       {PortEvent::of(PortEvent::Kind::DeviceMissing)},
+       Activity::WaitingForDevice,
+       {}},
+      {"device joined",
+       {PortEvent::of(PortEvent::Kind::DeviceMissing),
+        PortEvent::of(PortEvent::Kind::WaitingForUnit)},
+       Activity::WaitingForUnit,
+       {}},
+  };
+  for (const Case& c : cases) {
+    const TileState state = replay(c.events);
+    EXPECT_EQ(state.activity, c.activity) << c.what;
+    EXPECT_EQ(state.shown.has_value(), c.shown.has_value()) << c.what;
+    if (state.shown && c.shown) {
+      EXPECT_EQ(state.shown->outcome, *c.shown) << c.what;
+    }
+  }
+}
+
+TEST(TileView, EveryStateIsSaidInWordsAndItsColourFollowsTheWords) {
+  struct Case {
+    std::vector<PortEvent> events;
+    const char* headline;
+    TileLook look;
+    const char* detail;
+    const char* note;
+  };
+  const Case cases[] = {
+      {{}, "未开始", TileLook::Idle, "", ""},
+      {{PortEvent::of(PortEvent::Kind::WaitingForUnit)}, "等待电台", TileLook::Waiting, "", ""},
+      {{PortEvent::of(PortEvent::Kind::DeviceMissing)},
+       "等待设备",
+       TileLook::Attention,
+       "端口无法打开，设备接入后自动继续",
+       ""},
+      {{PortEvent::of(PortEvent::Kind::NoSuchDevice)},
+       "无此设备",
+       TileLook::Bad,
+       "这个端口名不对应任何设备",
+       ""},
+      {{arrived(3), step(ConfigureStep::Writing, SettingField::Power)},
+       "正在配置",
+       TileLook::Busy,
+       "第 3 台\n写入功率 低(+1dBm)",
+       ""},
+      {{arrived(3), step(ConfigureStep::Reading, SettingField::AirRate)},
+       "正在配置",
+       TileLook::Busy,
+       "第 3 台\n读取空中波特率",
+       ""},
+      {{arrived(3), step(ConfigureStep::Verifying)},
+       "正在配置",
+       TileLook::Busy,
+       "第 3 台\n读回校验",
+       ""},
+      {{arrived(2), finished(done(2))},
+       "完成 ✓",
+       TileLook::Good,
+       "第 2 台\n信道 1 → 5，功率 高(+20dBm) → 低(+1dBm)，空中波特率 2400 → 20K，串口 9600 无校验 "
+       "→ 19200 奇校验",
+       "请取下电台"},
+      {{finished(
+            failed(FailureReason::SettingRefused, {{SettingField::Channel, SettingFate::Written},
+                                                   {SettingField::Power, SettingFate::Refused},
+                                                   {SettingField::AirRate, SettingFate::NotSent},
+                                                   {SettingField::Serial, SettingFate::NotSent}})),
+        PortEvent::of(PortEvent::Kind::UnitLeft)},
+       "失败 ✗",
+       TileLook::Bad,
+       "第 4 台\n电台拒绝了设置\n已写入: 信道 5\n被拒绝: 功率 低(+1dBm)\n未写入: 空中波特率 "
+       "20K，串口 19200 奇校验",
+       "已取下，等待下一台"},
+      {{finished(
+           failed(FailureReason::PortLost, {{SettingField::Channel, SettingFate::Written},
+                                            {SettingField::Power, SettingFate::Unacknowledged}}))},
+       "失败 ✗",
+       TileLook::Bad,
+       "第 4 台\n设备在配置中断开(电台被取下?)\n已写入: 信道 5\n未确认: 功率 低(+1dBm)\n未写入: 无",
+       "请取下电台"},
+      {{finished(failed(FailureReason::NoModem, {}))},
+       "失败 ✗",
+       TileLook::Bad,
+       "第 4 台\n检测不到电台",
+       "请取下电台"},
+  };
+  for (const Case& c : cases) {
+    TileState state = replay(c.events);
+    const TileView view = tileView("/dev/ttyUSB0", state);
+    EXPECT_EQ(view.headline, QString::fromUtf8(c.headline));
+    EXPECT_EQ(view.look, c.look) << c.headline;
+    EXPECT_EQ(view.detail, QString::fromUtf8(c.detail)) << c.headline;
+    EXPECT_EQ(view.note, QString::fromUtf8(c.note)) << c.headline;
+    EXPECT_EQ(view.accessibleName, "/dev/ttyUSB0: " + QString::fromUtf8(c.headline));
+    EXPECT_TRUE(view.accessibleDescription.startsWith(view.detail));
+    EXPECT_TRUE(view.accessibleDescription.endsWith(view.note));
+  }
+}
+
+TEST(TileView, EachLookHasWordsOfItsOwn) {
+  // Colour never stands alone: two tiles that look alike say the same or differ in words.
+  const std::vector<std::vector<PortEvent>> histories = {
+      {PortEvent::of(PortEvent::Kind::WaitingForUnit)},
+      {PortEvent::of(PortEvent::Kind::DeviceMissing)},
+      {arrived(1)},
+      {arrived(1), finished(done(1))},
+      {finished(failed(FailureReason::Other, {}))},
+      {PortEvent::of(PortEvent::Kind::NoSuchDevice)},
+  };
+  QSet<QString> headlines;
+  for (const auto& history : histories) headlines.insert(tileView("p", replay(history)).headline);
+  EXPECT_EQ(headlines.size(), static_cast<int>(histories.size()));
+}
+
+TEST(LineResults, OutcomeAndReasonComeFromTheRecordsStatus) {
+  struct Case {
+    int status;
+    bool alreadySet;
+    UnitOutcome outcome;
+    FailureReason reason;
+  };
+  const Case cases[] = {
+      {cli::kDone, false, UnitOutcome::Done, FailureReason::Other},
+      {cli::kDone, true, UnitOutcome::AlreadySet, FailureReason::Other},
+      {cli::kNoModem, false, UnitOutcome::Failed, FailureReason::NoModem},
+      {cli::kRefused, false, UnitOutcome::Failed, FailureReason::SettingRefused},
+      {cli::kVerifyMismatch, false, UnitOutcome::Failed, FailureReason::ReadBackDifferent},
+      {cli::kStoppedAnswering, false, UnitOutcome::Failed, FailureReason::StoppedAnswering},
+  };
+  for (const Case& c : cases) {
+    cli::UnitRecord record;
+    record.unit = 7;
+    record.status = c.status;
+    record.alreadySet = c.alreadySet;
+    // The message says something else: only the status decides.
+    record.message = "the modem refused power low";
+    const UnitResult result = unitResultOf(record, fileFields());
+    EXPECT_EQ(result.outcome, c.outcome) << c.status;
+    if (c.outcome == UnitOutcome::Failed) {
+      EXPECT_EQ(result.reason, c.reason) << c.status;
+    }
+    EXPECT_EQ(result.unit, 7);
+    EXPECT_EQ(result.status, c.status);
+  }
+}
+
+TEST(RunSummary, CountersAndUnitsPerHourSinceStart) {
+  RunCounters counters;
+  counters.startedAtMs = 10000;
+  EXPECT_EQ(unitsPerHour(counters, 10000), 0) << "nothing finished yet";
+  for (UnitOutcome o :
+       {UnitOutcome::Done, UnitOutcome::Done, UnitOutcome::AlreadySet, UnitOutcome::Failed})
+    counters.count(o);
+  EXPECT_EQ(unitsPerHour(counters, 10000 + 60000), 240) << "4 units in a minute";
+  EXPECT_EQ(unitsPerHour(counters, 10000 + 7 * 60000), 34) << "4 units in 7 minutes, rounded";
+  EXPECT_EQ(countersText(counters, 10000 + 60000),
+            QString::fromUtf8("完成 2    已是目标设置 1    失败 1    每小时 240 台"));
+}
+
+TEST(RunSummary, RecentResultsAreNewestFirstAndBounded) {
+  RecentResults recent;
+  for (int unit = 1; unit <= static_cast<int>(RecentResults::kMaxRows) + 5; ++unit)
+    recent.add(ResultRow{{}, "p", unit, UnitOutcome::Done, {}});
+  ASSERT_EQ(recent.rows().size(), RecentResults::kMaxRows);
+  EXPECT_EQ(recent.rows().front().unit, static_cast<int>(RecentResults::kMaxRows) + 5);
+  EXPECT_EQ(recent.rows().back().unit, 6);
+}
+
+TEST(StationCommand, TheChoicesAsTheStationsCommandLine) {
+  StationOptions choices;
+  choices.settingsFile = "/home/line worker/unit 5.json";
+  choices.logPath = "/home/line worker/Documents/dravlin-2027-01-01.csv";
+  choices.ports = {"/dev/ttyUSB0", "COM3"};
+  const QStringList plain = stationArguments(choices, {});
+  EXPECT_EQ(plain, (QStringList{"--station", "--from", "/home/line worker/unit 5.json", "--log",
+                                "/home/line worker/Documents/dravlin-2027-01-01.csv", "--port",
+                                "/dev/ttyUSB0", "--port", "COM3"}));
+  choices.line = cli::LineSpec{19200, 'O'};
+  choices.timeoutMs = 500;
+  choices.count = 40;
+  choices.verify = false;
+  EXPECT_EQ(stationArguments(choices, {"COM3=/dev/ttyS4"}).mid(5),
+            (QStringList{"--port", "/dev/ttyUSB0", "--port", "COM3=/dev/ttyS4", "--line", "19200O",
+                         "--timeout", "500", "--count", "40", "--no-verify"}));
+}
+
+TEST(StationCommand, QuotingForEachSystemsShell) {
+  struct Case {
+    QStringList arguments;
+    QuoteStyle style;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{"--from", "unit.json"}, QuoteStyle::Posix, "dravlin --from unit.json"},
+      {{"--from", "/a b/it's.json"}, QuoteStyle::Posix, "dravlin --from '/a b/it'\\''s.json'"},
+      {{"--from", "$HOME;rm"}, QuoteStyle::Posix, "dravlin --from '$HOME;rm'"},
+      {{"--from", ""}, QuoteStyle::Posix, "dravlin --from ''"},
+      {{"--from", "C:\\Line\\unit.json"},
+       QuoteStyle::Windows,
+       "dravlin --from C:\\Line\\unit.json"},
+      {{"--from", "C:\\My Line\\"}, QuoteStyle::Windows, "dravlin --from \"C:\\My Line\\\\\""},
+      {{"--from", "say \"hi\""}, QuoteStyle::Windows, "dravlin --from \"say \\\"hi\\\"\""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(commandText("dravlin", c.arguments, c.style), QString::fromUtf8(c.text));
+}
+
+TEST(StationCommand, DefaultLogIsANewFileNamedWithTheDate) {
+  const QDate day(2027, 1, 1);
+  EXPECT_EQ(defaultLogName(day, [](const QString&) { return false; }), "dravlin-2027-01-01.csv");
+  const QSet<QString> taken = {"dravlin-2027-01-01.csv", "dravlin-2027-01-01-2.csv"};
+  EXPECT_EQ(defaultLogName(day, [&](const QString& name) { return taken.contains(name); }),
+            "dravlin-2027-01-01-3.csv");
+}
+
+TEST(PortChoices, DevicesWithDescriptionsAndTheCommandLinesPortsTicked) {
+  const QList<SerialDevice> devices = {
+      {"/dev/ttyS0", {}, {}, {}, {}},
+      {"/dev/ttyUSB1", "usb-b", "CP2102 USB to UART", 0x10c4, 0xea60},
+      {"/dev/ttyUSB0", "usb-a", "FT232R USB UART", 0x0403, 0x6001},
+  };
+  const QMap<int, QString> coms = {{1, "/dev/ttyUSB0"}, {2, "/dev/ttyUSB1"}, {3, "/dev/ttyS0"}};
+  const auto choices = portChoices(devices, coms, {"COM2", "/dev/ttyS0", "/dev/ttyACM9", "COM7"});
+  ASSERT_EQ(choices.size(), 5u);
+  QStringList texts;
+  for (const PortChoice& choice : choices) texts << portChoiceText(choice);
+  EXPECT_EQ(texts, (QStringList{QString::fromUtf8("COM1  /dev/ttyUSB0  FT232R USB UART"),
+                                QString::fromUtf8("COM2  /dev/ttyUSB1  CP2102 USB to UART"),
+                                QString::fromUtf8("COM3  /dev/ttyS0"),
+                                QString::fromUtf8("/dev/ttyACM9  (未找到设备)"),
+                                QString::fromUtf8("COM7  (未找到设备)")}));
+  EXPECT_FALSE(choices[0].ticked);
+  EXPECT_TRUE(choices[1].ticked);
+  EXPECT_EQ(choices[1].name, "COM2") << "a COM the command line gave keeps its name";
+  EXPECT_EQ(choices[2].name, "/dev/ttyS0");
+  EXPECT_TRUE(choices[2].ticked);
+  EXPECT_EQ(choices[3].path, "/dev/ttyACM9") << "a device not there yet is waited for";
+  EXPECT_TRUE(choices[4].path.isEmpty()) << "COM7 stands for no device";
+}
