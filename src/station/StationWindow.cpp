@@ -65,8 +65,12 @@ StationWindow::StationWindow(StationEnvironment environment, const WindowOptions
   buildControls();
   if (options_.logPath.isEmpty()) {
     const QDir folder(env_.documentsFolder);
-    options_.logPath = folder.filePath(
-        defaultLogName(env_.today, [&folder](const QString& name) { return folder.exists(name); }));
+    options_.logPath = folder.filePath(defaultLogName(env_.today, [&](const QString& name) {
+      bool missing = false;
+      std::string error;
+      env_.logFiles.identityOf(folder.filePath(name).toStdString(), &missing, &error);
+      return !missing;
+    }));
   }
   logPathLabel_->setText(QDir::toNativeSeparators(options_.logPath));
   if (!options_.settingsFile.isEmpty()) takeSettingsFile(options_.settingsFile, false);
