@@ -129,7 +129,7 @@ TEST_F(StationWindowTest, APortThatCannotBeOpenedWaitsForItsDevice) {
 }
 
 TEST_F(StationWindowTest, StopFinishesTheUnitInProgressAndClosingAsksThenRecordsItAsFarAsItGot) {
-  addLine({{unitAt(1, '8', "2400", 9600, 'N')}, {unitAt(1, '8', "2400", 9600, 'N')}}, 6000, 1500);
+  addLine({{unitAt(1, '8', "2400", 9600, 'N')}, {unitAt(1, '8', "2400", 9600, 'N')}}, 20000, 1500);
   station::StationWindow& station =
       open({"--from", folder.filePath("unit.json"), "--port", "/dev/modem1"});
   station.start();
@@ -146,7 +146,7 @@ TEST_F(StationWindowTest, StopFinishesTheUnitInProgressAndClosingAsksThenRecords
   // Start again (the first unit, still there, is already set), and close the window while
   // the next unit is being written.
   station.start();
-  while (clock.now() < 60000 && (settingsSent.empty() || settingsSent.back().first < 7500))
+  while (clock.now() < 60000 && (settingsSent.empty() || settingsSent.back().first < 21500))
     runFor(1, false);
   questions.answer = false;
   EXPECT_FALSE(station.close()) << "the worker said no: the run goes on";
@@ -157,7 +157,8 @@ TEST_F(StationWindowTest, StopFinishesTheUnitInProgressAndClosingAsksThenRecords
   const auto rows = logLines(log);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_NE(rows[2].find(",/dev/modem1,1,0,already set"), std::string::npos) << rows[2];
-  EXPECT_NE(rows[3].find(",/dev/modem1,2,6,interrupted before the unit was finished"),
+  EXPECT_NE(rows[3].find(",/dev/modem1,2,6,\"interrupted before the unit was finished; "
+                         "acknowledged: none; sent without acknowledgement: channel 5;"),
             std::string::npos)
       << rows[3];
 }
