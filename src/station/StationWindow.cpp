@@ -168,6 +168,8 @@ void StationWindow::buildControls() {
   resultsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   resultsTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
   resultsTable_->setWordWrap(false);
+  auto* resultsLabel = new QLabel(tr(texts::kResultsLabel), this);
+  resultsLabel->setBuddy(resultsTable_);
   accessible::setName(resultsTable_, tr(texts::kResultsName));
 
   layout->addWidget(settingsGroup);
@@ -175,6 +177,7 @@ void StationWindow::buildControls() {
   layout->addWidget(logGroup);
   layout->addLayout(actions);
   layout->addWidget(tilesBox_, 1);
+  layout->addWidget(resultsLabel);
   layout->addWidget(resultsTable_, 1);
   resize(960, 720);
 }
