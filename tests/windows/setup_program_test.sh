@@ -78,7 +78,7 @@ diff <(sort "$work/portable.txt" <(echo Uninstall.exe)) "$work/installed.txt" ||
 grep -qi 'Program Files\\Dravlin\\Uninstall.exe' "$work/reg.txt" ||
   fail "the registered uninstaller is not the installed one: $(cat "$work/reg.txt")"
 shortcuts="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Dravlin/*.lnk' -printf '%f\n' | sort | tr '\n' ',')"
-[ "$shortcuts" = "Dravlin command line.lnk,Dravlin.lnk,Uninstall.lnk," ] ||
+[ "$shortcuts" = "Dravlin command line.lnk,Dravlin production line.lnk,Dravlin.lnk,Uninstall.lnk," ] ||
   fail "the Start-menu entries are '$shortcuts'"
 echo "installed $(wc -l <"$work/installed.txt") files; Start menu: ${shortcuts%,}"
 
