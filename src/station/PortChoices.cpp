@@ -18,7 +18,8 @@ int comNumberOf(const QString& name) {
 }  // namespace
 
 std::vector<PortChoice> portChoices(const QList<SerialDevice>& devices,
-                                    const QMap<int, QString>& coms, const QStringList& ticked) {
+                                    const QMap<int, QString>& coms, const QStringList& ticked,
+                                    const std::function<bool(const QString&)>& exists) {
   QStringList paths;
   for (const SerialDevice& device : devices) paths << device.path;
   QStringList unclaimed = ticked;
@@ -42,13 +43,13 @@ std::vector<PortChoice> portChoices(const QList<SerialDevice>& devices,
     choices.push_back(choice);
   }
   for (const QString& name : unclaimed) {
-    PortChoice missing;
-    missing.name = name;
-    missing.com = comNumberOf(name);
-    missing.path = missing.com > 0 ? coms.value(missing.com) : name;
-    missing.present = false;
-    missing.ticked = true;
-    choices.push_back(missing);
+    PortChoice unlisted;
+    unlisted.name = name;
+    unlisted.com = comNumberOf(name);
+    unlisted.path = unlisted.com > 0 ? coms.value(unlisted.com) : name;
+    unlisted.present = !unlisted.path.isEmpty() && exists(unlisted.path);
+    unlisted.ticked = true;
+    choices.push_back(unlisted);
   }
   return choices;
 }

@@ -7,13 +7,15 @@
 //                   else the device's path), the device, its description, whether it is
 //                   there and whether it is ticked
 //   portChoices()   the check boxes for a listing, ticking the names in ticked (a COMn
-//                   ticks the device it stands for); names not listed come last, not there
+//                   ticks the device it stands for); names not listed come last, there
+//                   when exists() finds their device
 //   portChoiceText() "COM3  /dev/ttyUSB0  FT232R USB UART"
 
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "serial/SerialDevices.h"
@@ -35,7 +37,8 @@ struct PortChoice {
 
 // coms: the COM numbers of the devices (and of the command line's mappings).
 std::vector<PortChoice> portChoices(const QList<SerialDevice>& devices,
-                                    const QMap<int, QString>& coms, const QStringList& ticked);
+                                    const QMap<int, QString>& coms, const QStringList& ticked,
+                                    const std::function<bool(const QString&)>& exists);
 QString portChoiceText(const PortChoice& choice);
 
 }  // namespace station

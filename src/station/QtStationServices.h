@@ -17,6 +17,7 @@ class BackgroundPortLister : public QObject, public PortLister {
   explicit BackgroundPortLister(SerialDeviceSource& source) : source_(source) {}
   ~BackgroundPortLister() override;
   void list(std::function<void(const QList<SerialDevice>&)> done) override;
+  bool exists(const QString& path) override { return source_.exists(path); }
 
  private:
   SerialDeviceSource& source_;

@@ -22,6 +22,8 @@ class PortLister {
   virtual ~PortLister() = default;
   // A listing asked for while one runs is answered by that one.
   virtual void list(std::function<void(const QList<SerialDevice>&)> done) = 0;
+  // Whether a device is at path though the listing leaves it out (a pseudo-terminal, a link).
+  virtual bool exists(const QString& path) = 0;
 };
 
 class StationSerial {

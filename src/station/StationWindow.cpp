@@ -237,7 +237,8 @@ void StationWindow::portsListed(const QList<SerialDevice>& devices) {
   QString error;
   const QMap<int, QString> coms =
       applyPortOptions(commandLineComPortMap(paths), portMappings_, &error);
-  portChoices_ = portChoices(devices, coms, ticked);
+  portChoices_ = portChoices(devices, coms, ticked,
+                             [this](const QString& path) { return env_.ports.exists(path); });
   for (QCheckBox* box : portBoxes_) delete box;
   portBoxes_.clear();
   for (std::size_t i = 0; i < portChoices_.size(); ++i) {

@@ -34,7 +34,9 @@ class FakePortLister : public station::PortLister {
     waiting.clear();
     for (const auto& done : pending) done(devices);
   }
+  bool exists(const QString& path) override { return existing.contains(path); }
   QList<SerialDevice> devices;
+  QStringList existing;  // devices there but not listed
   std::vector<std::function<void(const QList<SerialDevice>&)>> waiting;
   int asked = 0;
 };

@@ -368,15 +368,18 @@ TEST(PortChoices, DevicesWithDescriptionsAndTheCommandLinesPortsTicked) {
       {"/dev/ttyUSB0", "usb-a", "FT232R USB UART", 0x0403, 0x6001},
   };
   const QMap<int, QString> coms = {{1, "/dev/ttyUSB0"}, {2, "/dev/ttyUSB1"}, {3, "/dev/ttyS0"}};
-  const auto choices = portChoices(devices, coms, {"COM2", "/dev/ttyS0", "/dev/ttyACM9", "COM7"});
-  ASSERT_EQ(choices.size(), 5u);
+  const auto choices =
+      portChoices(devices, coms, {"COM2", "/dev/ttyS0", "/dev/ttyACM9", "COM7", "/tmp/jig3"},
+                  [](const QString& path) { return path == "/tmp/jig3"; });
+  ASSERT_EQ(choices.size(), 6u);
   QStringList texts;
   for (const PortChoice& choice : choices) texts << portChoiceText(choice);
-  EXPECT_EQ(texts, (QStringList{QString::fromUtf8("COM1  /dev/ttyUSB0  FT232R USB UART"),
-                                QString::fromUtf8("COM2  /dev/ttyUSB1  CP2102 USB to UART"),
-                                QString::fromUtf8("COM3  /dev/ttyS0"),
-                                QString::fromUtf8("/dev/ttyACM9  (未找到设备)"),
-                                QString::fromUtf8("COM7  (未找到设备)")}));
+  EXPECT_EQ(texts,
+            (QStringList{QString::fromUtf8("COM1  /dev/ttyUSB0  FT232R USB UART"),
+                         QString::fromUtf8("COM2  /dev/ttyUSB1  CP2102 USB to UART"),
+                         QString::fromUtf8("COM3  /dev/ttyS0"),
+                         QString::fromUtf8("/dev/ttyACM9  (未找到设备)"),
+                         QString::fromUtf8("COM7  (未找到设备)"), QString::fromUtf8("/tmp/jig3")}));
   EXPECT_FALSE(choices[0].ticked);
   EXPECT_TRUE(choices[1].ticked);
   EXPECT_EQ(choices[1].name, "COM2") << "a COM the command line gave keeps its name";
@@ -384,4 +387,6 @@ TEST(PortChoices, DevicesWithDescriptionsAndTheCommandLinesPortsTicked) {
   EXPECT_TRUE(choices[2].ticked);
   EXPECT_EQ(choices[3].path, "/dev/ttyACM9") << "a device not there yet is waited for";
   EXPECT_TRUE(choices[4].path.isEmpty()) << "COM7 stands for no device";
+  EXPECT_TRUE(choices[5].present) << "a device the listing leaves out (a link) is there";
+  EXPECT_TRUE(choices[5].ticked);
 }
