@@ -176,6 +176,7 @@ TEST_F(StationWindowTest, TheCommandLineButtonShowsTheStationsCommand) {
 
 TEST_F(StationWindowTest, TheListingComesLaterAndARefreshKeepsWhatIsTicked) {
   addLine({{kFileSettings}});
+  lister.devices.append(SerialDevice{"/dev/modem3", {}, "spare adapter", {}, {}});
   station::StationWindow& station =
       open({"--from", folder.filePath("unit.json"), "--port", "/dev/modem1"}, false);
   EXPECT_FALSE(child<QPushButton>("startButton")->isEnabled()) << "no Start before the listing";
@@ -183,16 +184,21 @@ TEST_F(StationWindowTest, TheListingComesLaterAndARefreshKeepsWhatIsTicked) {
   station.start();
   EXPECT_FALSE(station.running());
   lister.answer();
-  ASSERT_NE(child<QCheckBox>("port1"), nullptr);
+  ASSERT_NE(child<QCheckBox>("port2"), nullptr);
   EXPECT_TRUE(child<QCheckBox>("port1")->isChecked());
+  EXPECT_FALSE(child<QCheckBox>("port2")->isChecked());
+  // The worker unticks the command line's port and ticks the spare one; a refresh keeps that.
+  child<QCheckBox>("port1")->setChecked(false);
+  child<QCheckBox>("port2")->setChecked(true);
   lister.devices.append(SerialDevice{"/dev/modem0", {}, "bench adapter", {}, {}});
   child<QPushButton>("refreshButton")->click();
   EXPECT_EQ(lister.asked, 2);
   lister.answer();
   EXPECT_EQ(child<QCheckBox>("port1")->text(), "COM1  /dev/modem0  bench adapter");
   EXPECT_FALSE(child<QCheckBox>("port1")->isChecked());
-  EXPECT_TRUE(child<QCheckBox>("port2")->isChecked()) << "/dev/modem1 stays ticked";
-  EXPECT_EQ(station.choices().ports, QStringList{"/dev/modem1"});
+  EXPECT_FALSE(child<QCheckBox>("port2")->isChecked()) << "/dev/modem1 stays unticked";
+  EXPECT_TRUE(child<QCheckBox>("port3")->isChecked()) << "/dev/modem3 stays ticked";
+  EXPECT_EQ(station.choices().ports, QStringList{"/dev/modem3"});
 }
 
 TEST_F(StationWindowTest, EveryButtonHasAnAccessKeyAndF5AndEscStartAndStop) {
