@@ -44,6 +44,8 @@ endif()
 file(GLOB dravlin_guides CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/readme*.txt")
 install(FILES ${dravlin_guides} DESTINATION .)
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
+# What the Start menu's console entry runs; beside the programs, it works from the archive too.
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/windows/dravlin-console.cmd" DESTINATION .)
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/windows/Qt-LICENSE.txt"
               "${PROJECT_SOURCE_DIR}/packaging/windows/Qt-LGPL-3.0.txt"
               "${PROJECT_SOURCE_DIR}/packaging/windows/Qt-GPL-3.0.txt" DESTINATION .)
@@ -74,11 +76,13 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME "dravlin.exe")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # A 64-bit setup program, like the programs it installs.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-# Start-menu entries: the window, and a console whose PATH finds dravlin-cli. (CPack writes
+# Start-menu entries: the window, and a console (dravlin-console.cmd) whose PATH finds
+# dravlin-cli and which works in the user's Documents: NSIS gives a shortcut the start folder
+# of the install, as the installing user, where a standard user cannot write. (CPack writes
 # these values into its configuration file unescaped, hence the escaped quotes.)
 set(CPACK_PACKAGE_EXECUTABLES "dravlin;Dravlin")
 set(CPACK_NSIS_CREATE_ICONS_EXTRA
-    "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Dravlin command line.lnk' '$SYSDIR\\\\cmd.exe' '/K set \\\"PATH=$INSTDIR;%PATH%\\\" && dravlin-cli --help' '$INSTDIR\\\\dravlin.exe'
+    "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Dravlin command line.lnk' '$SYSDIR\\\\cmd.exe' '/K \\\"$INSTDIR\\\\dravlin-console.cmd\\\"' '$INSTDIR\\\\dravlin.exe'
      CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Dravlin production line.lnk' '$INSTDIR\\\\dravlin.exe' '--station'")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA
     "Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Dravlin command line.lnk'

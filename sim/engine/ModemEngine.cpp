@@ -242,6 +242,11 @@ Response ModemEngine::answer(const std::string& line) {
   } else {
     response.parts.push_back(ReplyPart{0, reply});
   }
+  if (hasFault(Fault::RepeatedAnswer)) {
+    std::vector<ReplyPart> again = response.parts;
+    again.front().pauseMs += repeatPauseMs;
+    response.parts.insert(response.parts.end(), again.begin(), again.end());
+  }
   if (!strayLine.empty() && listed(strayAfter, line))
     response.parts.push_back(ReplyPart{strayPauseMs, strayLine});
   return response;

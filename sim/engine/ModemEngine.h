@@ -22,6 +22,9 @@
 //   an empty line      -> ignored; any other line -> "NOT\r\n"
 //   "CKSULV:" is answered at the old serial settings; the new ones become pending and the
 //   link applies them (applySerialSwitch) once the acknowledgement has left the modem.
+//   RepeatedAnswer sends every reply twice, whatever faultCommands() holds (the repeat
+//   comes before a stray line, and a serial switch waits for it); DeafAfterSerialSwitch is
+//   kept by the links, which know the time.
 //   Bytes that form no line within kMaxLineLength are dropped, so input stays bounded.
 
 #include <cstddef>
@@ -45,15 +48,18 @@ struct ModemSettings {
 
 // Faults a test can switch on.
 enum class Fault {
-  NoAnswer,          // commands in faultCommands() get no reply (all commands when empty)
-  SlowAnswer,        // replies come after slowAnswerDelayMs instead of the normal delay
-  RejectSettings,    // "NOT\r\n" instead of "OK\r\n"; also instead of the reply to a read
-                     // that faultCommands() names
-  NoiseBeforeReply,  // junk bytes precede each reply
-  NoiseInReply,      // junk bytes inside each reply
-  SplitReply,        // each reply is sent in two parts with a pause between
-  UnsolicitedBurst,  // a burst of data arrives without being asked for
-  Unplugged,         // the device is gone
+  NoAnswer,               // commands in faultCommands() get no reply (all commands when empty)
+  SlowAnswer,             // replies come after slowAnswerDelayMs instead of the normal delay
+  RejectSettings,         // "NOT\r\n" instead of "OK\r\n"; also instead of the reply to a read
+                          // that faultCommands() names
+  NoiseBeforeReply,       // junk bytes precede each reply
+  NoiseInReply,           // junk bytes inside each reply
+  SplitReply,             // each reply is sent in two parts with a pause between
+  UnsolicitedBurst,       // a burst of data arrives without being asked for
+  Unplugged,              // the device is gone
+  RepeatedAnswer,         // every reply is sent again repeatPauseMs after its last byte
+  DeafAfterSerialSwitch,  // the links keep the modem deaf for deafAfterSwitchMs once it has
+                          // taken new serial settings, as one that reconfigures its own port
 };
 
 // A modem elsewhere on the air, changed only by the broadcasts.
@@ -120,6 +126,8 @@ class ModemEngine {
   int slowAnswerDelayMs = 1200;
   int splitPauseMs = 300;
   int burstPeriodMs = 1000;
+  int repeatPauseMs = 25;
+  int deafAfterSwitchMs = 500;
   std::string noise = std::string("\0\xFF~", 3);  // holds a 0 byte on purpose
   std::string burst =
       "\x55\xAA"

@@ -90,6 +90,10 @@ void SimulatedModemLink::catchUp() const {
     } else if (switchAt == next) {
       switchAtUs_.reset();
       modem_.applySerialSwitch();
+      if (modem_.hasFault(Fault::DeafAfterSerialSwitch)) {
+        deafUntilUs_ = switchAt + int64_t{modem_.deafAfterSwitchMs} * 1000;
+        modem_.clearInput();
+      }
     } else if (modemAt == next) {
       const WireByte b = toModem_.front();
       toModem_.pop_front();
@@ -106,7 +110,7 @@ void SimulatedModemLink::catchUp() const {
 }
 
 void SimulatedModemLink::deliverToModem(const WireByte& b) const {
-  const bool heard = b.line == modemLine();
+  const bool heard = b.line == modemLine() && b.atUs >= deafUntilUs_;
   piece_.push_back(b.byte);
   pieceHeard_ = pieceHeard_ && heard;
   if (heard) {

@@ -19,7 +19,8 @@
 //   (no garbage is made up). The input queue holds at most kInputCapacity bytes; more are
 //   dropped like an overrun.
 //   "CKSULV:": the acknowledgement leaves at the old settings; the modem switches when its
-//   last byte has arrived.
+//   last byte has arrived. Under DeafAfterSerialSwitch the modem then hears no byte that
+//   arrives within the engine's deafAfterSwitchMs, and forgets a partly received line.
 //   UnsolicitedBurst: while the fault is on, the engine's burst leaves the modem at every
 //   multiple of its burstPeriodMs on this clock.
 //   Unplugged (unplug(), setDevicePresent(false) or the engine's fault): bytes in flight
@@ -136,6 +137,7 @@ class SimulatedModemLink : public SerialBackend {
   mutable int64_t modemTxFreeUs_ = 0;
   mutable int64_t burstCursorUs_ = 0;
   mutable std::optional<int64_t> switchAtUs_;
+  mutable int64_t deafUntilUs_ = 0;
   mutable std::deque<WireByte> toModem_;
   mutable std::deque<WireByte> toPc_;
   mutable std::deque<char> input_;

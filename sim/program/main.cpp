@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -75,9 +76,22 @@ Faults (--fault is repeatable):
   --fault noise-in         the same junk bytes in the middle of each reply
   --fault split[=MS]       each reply in two halves with a pause of MS (default 300)
   --fault burst[=MS]       unsolicited data ("\x55\xAAAIR DATA 0123456789\r\n") every MS
-                           (default 1000), asked for or not
+                           (default 1000), asked for or not, also while no unit is on the
+                           line (noise from the adapter)
   --fault unplug-after=MS  the device vanishes after MS: the program closes the
                            pseudo-terminal, removes the link and exits
+  --fault repeat[=MS]      every answer is sent again MS (default 25) after its last
+                           byte, a reply to every command whatever --fault-command says
+                           (a refused or split answer is repeated as sent)
+  --fault deaf-after-serial[=MS]
+                           after the "OK" to "CKSULV:" and the switch to the new serial
+                           settings, the modem hears nothing for MS (default 500), as one
+                           that reconfigures its own port
+  --fault dropout=AT,MS    the device is gone from AT ms after start for MS ms, then back
+                           with the same modem and settings (repeatable): the program
+                           holding the port sees a hang-up, the --link path is missing,
+                           then made again to a new pseudo-terminal (whose /dev/pts
+                           number may differ); a unit on the line stays on it
   --fault-command CMD      limits no-answer, slow-answer, reject, noise and split to the
                            command CMD (repeatable; without it they hit every command).
                            CMD is a line without CR LF: "XD" is the channel read; a CMD
@@ -183,7 +197,7 @@ int main(int argc, char** argv) {
   int strayPauseMs = 3;
   std::vector<sim::Remote> remotes;
   std::set<sim::Fault> faults;
-  int slowMs = -1, splitMs = -1, burstMs = -1;
+  int slowMs = -1, splitMs = -1, burstMs = -1, repeatMs = -1, deafMs = -1;
   std::string unitsPath;
   int presentMs = 3000, absentMs = 1000;
 
@@ -276,6 +290,17 @@ int main(int argc, char** argv) {
         faults.insert(sim::Fault::SplitReply);
       } else if (faultNamed(value, "burst", &burstMs, &bad)) {
         faults.insert(sim::Fault::UnsolicitedBurst);
+      } else if (faultNamed(value, "repeat", &repeatMs, &bad)) {
+        faults.insert(sim::Fault::RepeatedAnswer);
+      } else if (faultNamed(value, "deaf-after-serial", &deafMs, &bad)) {
+        faults.insert(sim::Fault::DeafAfterSerialSwitch);
+      } else if (value.rfind("dropout=", 0) == 0) {
+        const std::string times = value.substr(8);
+        const std::size_t comma = times.find(',');
+        sim::Dropout dropout;
+        bad = comma == std::string::npos || !parseInt(times.substr(0, comma), &dropout.atMs) ||
+              !parseInt(times.substr(comma + 1), &dropout.forMs) || dropout.forMs < 1;
+        options.dropouts.push_back(dropout);
       } else if (value.rfind("unplug-after=", 0) == 0) {
         bad = !parseInt(value.substr(13), &options.unplugAfterMs);
       } else {
@@ -297,6 +322,10 @@ int main(int argc, char** argv) {
   if (slowMs >= 0) modem.slowAnswerDelayMs = slowMs;
   if (splitMs >= 0) modem.splitPauseMs = splitMs;
   if (burstMs > 0) modem.burstPeriodMs = burstMs;
+  if (repeatMs >= 0) modem.repeatPauseMs = repeatMs;
+  if (deafMs >= 0) modem.deafAfterSwitchMs = deafMs;
+  std::sort(options.dropouts.begin(), options.dropouts.end(),
+            [](const sim::Dropout& a, const sim::Dropout& b) { return a.atMs < b.atMs; });
 
   std::vector<sim::ModemSettings> units;
   if (!unitsPath.empty()) {

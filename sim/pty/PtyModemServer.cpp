@@ -106,12 +106,34 @@ PtyModemServer::~PtyModemServer() {
 }
 
 bool PtyModemServer::start(std::string* error) {
-  const auto fail = [&](const std::string& what) {
-    if (error) *error = what + ": " + strerror(errno);
+  if (master_ >= 0) return true;
+  if (!options_.clockMs) options_.clockMs = [] { return steadyNs() / 1000000; };
+  if (!openDevice(error)) {
     stop();
     return false;
+  }
+  int wake[2];
+  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+    if (error) *error = std::string("pipe: ") + strerror(errno);
+    stop();
+    return false;
+  }
+  wakeRead_ = wake[0];
+  wakeWrite_ = wake[1];
+  startMs_ = options_.clockMs();
+  nextBurstMs_ = modem_.burstPeriodMs;
+  nextDropout_ = 0;
+  backAtMs_.reset();
+  deafUntilMs_ = 0;
+  unplugged_ = false;
+  return true;
+}
+
+bool PtyModemServer::openDevice(std::string* error) {
+  const auto fail = [&](const std::string& what) {
+    if (error) *error = what + ": " + strerror(errno);
+    return false;
   };
-  if (master_ >= 0) return true;
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (master_ < 0) return fail("posix_openpt");
   if (grantpt(master_) != 0) return fail("grantpt");
@@ -133,31 +155,13 @@ bool PtyModemServer::start(std::string* error) {
     }
     linkMade_ = true;
   }
-  int wake[2];
-  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return fail("pipe");
-  wakeRead_ = wake[0];
-  wakeWrite_ = wake[1];
-  startNs_ = steadyNs();
-  nextBurstMs_ = modem_.burstPeriodMs;
-  unplugged_ = false;
   return true;
 }
 
-void PtyModemServer::wake() {
-  if (wakeWrite_ >= 0) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(wakeWrite_, &byte, 1);
-  }
-}
-
-void PtyModemServer::stop() {
+void PtyModemServer::closeDevice() {
   if (master_ >= 0) {
     ::close(master_);
     master_ = -1;
-  }
-  for (int* fd : {&wakeRead_, &wakeWrite_}) {
-    if (*fd >= 0) ::close(*fd);
-    *fd = -1;
   }
   if (linkMade_) {
     // Another server may have taken the path over since; only our own link is removed.
@@ -170,10 +174,58 @@ void PtyModemServer::stop() {
   }
   outputs_.clear();
   outputOffset_ = 0;
+  piece_.clear();
+  pieceHeard_ = true;
+}
+
+bool PtyModemServer::followDropouts(int64_t nowMs) {
+  if (backAtMs_) {
+    if (nowMs < *backAtMs_) return true;
+    backAtMs_.reset();
+    std::string error;
+    if (!openDevice(&error)) {
+      logLine(nowMs, "device not back: " + error);
+      return false;
+    }
+    nextBurstMs_ = nowMs + modem_.burstPeriodMs;
+    logLine(nowMs, "device back at " + slavePath_);
+    return true;
+  }
+  const auto& dropouts = options_.dropouts;
+  if (nextDropout_ >= dropouts.size() || nowMs < dropouts[nextDropout_].atMs) return true;
+  const Dropout& dropout = dropouts[nextDropout_++];
+  // The modem heard its "CKSULV:" and switches whether or not its "OK" got out.
+  for (const Output& out : outputs_) {
+    if (!out.switchAfter) continue;
+    modem_.applySerialSwitch();
+    logLine(nowMs, "serial settings now " + std::to_string(modem_.settings().serialBaud) +
+                       modem_.settings().parity);
+  }
+  closeDevice();
+  modem_.clearInput();
+  backAtMs_ = nowMs + dropout.forMs;
+  logLine(nowMs, "device gone for " + std::to_string(dropout.forMs) + " ms (dropout)");
+  return true;
+}
+
+void PtyModemServer::wake() {
+  if (wakeWrite_ >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wakeWrite_, &byte, 1);
+  }
+}
+
+void PtyModemServer::stop() {
+  closeDevice();
+  for (int* fd : {&wakeRead_, &wakeWrite_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+  backAtMs_.reset();
 }
 
 int64_t PtyModemServer::elapsedMs() const {
-  return (steadyNs() - startNs_) / 1000000;
+  return options_.clockMs() - startMs_;
 }
 
 void PtyModemServer::logLine(int64_t ms, const std::string& text) {
@@ -216,7 +268,9 @@ void PtyModemServer::handleInput(const char* data, std::size_t n, int64_t nowMs)
   if (tcgetattr(master_, &tio) != 0) return;
   const ObservedLine line = ObservedLine::from(tio);
   const ModemSettings& s = modem_.settings();
-  const bool heard = modem_.present() && !line.echo && line.matches(s.serialBaud, s.parity);
+  const bool deaf = nowMs < deafUntilMs_;
+  const bool heard =
+      modem_.present() && !deaf && !line.echo && line.matches(s.serialBaud, s.parity);
   for (std::size_t i = 0; i < n; ++i) {
     const char c = data[i];
     piece_.push_back(c);
@@ -232,6 +286,7 @@ void PtyModemServer::handleInput(const char* data, std::size_t n, int64_t nowMs)
     if (endsLine || size >= ModemEngine::kMaxLineLength) {
       const char* verdict = pieceHeard_         ? "heard"
                             : !modem_.present() ? "ignored (no unit on the line)"
+                            : deaf              ? "ignored (deaf after a serial change)"
                             : line.echo         ? "ignored (the slave still echoes: not raw)"
                                                 : "ignored (speed or parity differ)";
       logLine(nowMs, line.text() + "  " + verdict + "  \"" + escapedBytes(piece_) + "\"");
@@ -276,7 +331,13 @@ void PtyModemServer::flushDue(int64_t nowMs) {
     if (out.switchAfter) {
       modem_.applySerialSwitch();
       const ModemSettings& s = modem_.settings();
-      logLine(nowMs, "serial settings now " + std::to_string(s.serialBaud) + s.parity);
+      std::string note;
+      if (modem_.hasFault(Fault::DeafAfterSerialSwitch)) {
+        deafUntilMs_ = nowMs + modem_.deafAfterSwitchMs;
+        modem_.clearInput();
+        note = ", deaf for " + std::to_string(modem_.deafAfterSwitchMs) + " ms";
+      }
+      logLine(nowMs, "serial settings now " + std::to_string(s.serialBaud) + s.parity + note);
     }
     outputs_.pop_front();
     outputOffset_ = 0;
@@ -285,8 +346,8 @@ void PtyModemServer::flushDue(int64_t nowMs) {
 
 void PtyModemServer::runUntil(std::atomic<bool>& stop) {
   char buffer[512];
-  while (!stop.load() && master_ >= 0) {
-    int64_t now = elapsedMs();
+  while (!stop.load() && (master_ >= 0 || backAtMs_)) {
+    const int64_t now = elapsedMs();
     if (modem_.hasFault(Fault::Unplugged) ||
         (options_.unplugAfterMs >= 0 && now >= options_.unplugAfterMs)) {
       logLine(now, "device unplugged");
@@ -294,7 +355,9 @@ void PtyModemServer::runUntil(std::atomic<bool>& stop) {
       this->stop();
       return;
     }
-    if (modem_.hasFault(Fault::UnsolicitedBurst) && modem_.burstPeriodMs > 0) {
+    if (!followDropouts(now)) break;
+    const bool gone = master_ < 0;
+    if (!gone && modem_.hasFault(Fault::UnsolicitedBurst) && modem_.burstPeriodMs > 0) {
       while (nextBurstMs_ <= now) {
         schedule(nextBurstMs_, {ReplyPart{0, modem_.burst}}, false);
         nextBurstMs_ += modem_.burstPeriodMs;
@@ -309,34 +372,39 @@ void PtyModemServer::runUntil(std::atomic<bool>& stop) {
                                  unitSettingsJson(change.settings));
       }
     }
-    flushDue(now);
+    if (!gone) flushDue(now);
 
     const int idleMs = std::max(options_.idleWaitMs, 1);
     int64_t wakeAt = now + idleMs;
     if (!outputs_.empty()) wakeAt = std::min(wakeAt, (outputs_.front().dueUs + 999) / 1000);
-    if (modem_.hasFault(Fault::UnsolicitedBurst)) wakeAt = std::min(wakeAt, nextBurstMs_);
+    if (!gone && modem_.hasFault(Fault::UnsolicitedBurst)) wakeAt = std::min(wakeAt, nextBurstMs_);
     if (options_.unplugAfterMs >= 0) wakeAt = std::min<int64_t>(wakeAt, options_.unplugAfterMs);
+    if (backAtMs_) wakeAt = std::min(wakeAt, *backAtMs_);
+    if (nextDropout_ < options_.dropouts.size()) {
+      wakeAt = std::min<int64_t>(wakeAt, options_.dropouts[nextDropout_].atMs);
+    }
     if (options_.productionLine && options_.productionLine->nextChangeMs()) {
       wakeAt = std::min(wakeAt, *options_.productionLine->nextChangeMs());
     }
     const int timeout = static_cast<int>(std::clamp<int64_t>(wakeAt - now, 0, idleMs));
-    pollfd pfds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    const int r = poll(pfds, 2, timeout);
+    pollfd pfds[2] = {{wakeRead_, POLLIN, 0}, {master_, POLLIN, 0}};
+    const int r = poll(pfds, gone ? 1 : 2, timeout);
     if (r < 0 && errno != EINTR) break;
-    now = elapsedMs();
-    if (r > 0 && (pfds[1].revents & POLLIN)) {
+    if (r > 0 && (pfds[0].revents & POLLIN)) {
       while (::read(wakeRead_, buffer, sizeof buffer) > 0) {
       }
     }
-    if (r > 0 && (pfds[0].revents & POLLIN)) {
+    if (gone) continue;
+    if (r > 0 && (pfds[1].revents & POLLIN)) {
       for (;;) {
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) break;
-        handleInput(buffer, static_cast<std::size_t>(n), now);
+        // Each read takes its own time, as bytes may have come after the poll returned.
+        handleInput(buffer, static_cast<std::size_t>(n), elapsedMs());
       }
-    } else if (r > 0 && (pfds[0].revents & (POLLHUP | POLLERR))) {
+    } else if (r > 0 && (pfds[1].revents & (POLLHUP | POLLERR))) {
       // Nobody holds the slave open, so the master reports a hang-up at once; wait instead.
-      poll(&pfds[1], 1, std::min(timeout, kPollMs));
+      poll(&pfds[0], 1, std::min(timeout, kPollMs));
     }
   }
 }

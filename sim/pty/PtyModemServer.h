@@ -19,6 +19,16 @@
 //   and 'N'. While the slave still echoes (not in raw mode) nothing is heard, so replies
 //   echoed back can never be taken for commands.
 //
+//   A dropout (dropouts) takes the device away for a while and brings it back with the same
+//   modem: the master is closed, so a program holding the slave sees a hang-up, and the
+//   symlink is removed; what was due to be sent is lost, an acknowledged serial switch
+//   still applies. Once the time is over a new pseudo-terminal is opened (its slavePath()
+//   may differ) and the symlink made again at the same path, to the new slave. A unit on a
+//   production line stays on it meanwhile, and the line's timeline goes on.
+//
+//   Under the engine's DeafAfterSerialSwitch the modem hears nothing for its
+//   deafAfterSwitchMs once a serial switch has applied.
+//
 //   Replies are written after the answer delay (the engine's slow delay under SlowAnswer);
 //   a pause inside a reply is kept; characters take no wire time unless wireTime is set. After
 //   "CKSULV:" the new serial settings apply once the acknowledgement has been written. What falls
@@ -35,6 +45,8 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -47,6 +59,12 @@ struct termios;
 
 namespace sim {
 
+// The device is gone from atMs (after start()) for forMs, then back.
+struct Dropout {
+  int atMs = 0;
+  int forMs = 0;
+};
+
 struct PtyServerOptions {
   std::string linkPath;  // symlink to the slave, removed on stop; empty for none
   int answerDelayMs = 20;
@@ -54,7 +72,8 @@ struct PtyServerOptions {
   // answers straddle a wait), from a fixed seed so a run can be repeated.
   int answerDelayMaxMs = 0;
   int unplugAfterMs = -1;  // the device vanishes this long after start(); < 0 never
-  int idleWaitMs = 50;     // longest wait with nothing due and the slave held open
+  std::vector<Dropout> dropouts;
+  int idleWaitMs = 50;  // longest wait with nothing due and the slave held open
   // Each reply leaves only once its bytes have had their time on the wire at the modem's
   // line settings (wireTimeUs), behind what it is still sending.
   bool wireTime = false;
@@ -62,6 +81,9 @@ struct PtyServerOptions {
   // departure is logged with the unit's settings.
   ProductionLine* productionLine = nullptr;
   std::ostream* log = nullptr;
+  // Milliseconds on the server's clock, read from its own thread; the steady clock when
+  // empty. With another clock, call wake() after moving it on.
+  std::function<int64_t()> clockMs;
 };
 
 // The slave's line as the master can see it.
@@ -85,6 +107,7 @@ class PtyModemServer {
   PtyModemServer& operator=(const PtyModemServer&) = delete;
 
   bool start(std::string* error);
+  // Read it before runUntil(), or from its thread: a dropout may change it.
   const std::string& slavePath() const { return slavePath_; }
   void runUntil(std::atomic<bool>& stop);
   // Ends runUntil()'s current wait, so a flag just set is seen at once.
@@ -105,6 +128,11 @@ class PtyModemServer {
   };
 
   int64_t elapsedMs() const;
+  bool openDevice(std::string* error);
+  void closeDevice();
+  // Takes the device away or brings it back when a dropout says so; false when it could
+  // not be brought back.
+  bool followDropouts(int64_t nowMs);
   void handleInput(const char* data, std::size_t n, int64_t nowMs);
   void schedule(int64_t fromMs, const std::vector<ReplyPart>& parts, bool switchAfter);
   void flushDue(int64_t nowMs);
@@ -119,7 +147,10 @@ class PtyModemServer {
   int wakeWrite_ = -1;
   std::string slavePath_;
   bool linkMade_ = false;
-  int64_t startNs_ = 0;
+  int64_t startMs_ = 0;
+  std::size_t nextDropout_ = 0;
+  std::optional<int64_t> backAtMs_;  // set while a dropout holds the device away
+  int64_t deafUntilMs_ = 0;
   int64_t nextBurstMs_ = 0;
   std::deque<Output> outputs_;
   std::size_t outputOffset_ = 0;

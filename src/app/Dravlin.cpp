@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   const WindowOptions& options = *parsed.options;
   // Help and the version are answered whatever else the line holds.
   if (options.help) {
-    QTextStream(stdout) << kWindowUsage;
+    QTextStream(stdout) << windowUsage();
     return 0;
   }
   if (options.version) {

@@ -3,7 +3,9 @@
 #include <QSet>
 #include <QtGlobal>
 
-const char kWindowUsage[] =
+namespace {
+
+const char kUsageTemplate[] =
     R"(Usage: dravlin [--port COMn=DEVICE]... [--demo] [--trace FILE] [--test-panel]
               [--load FILE] [--lang zh|en]
        dravlin --station [--from FILE] [--log FILE.csv] [--port DEVICE|COMn]...
@@ -12,15 +14,13 @@ const char kWindowUsage[] =
 
 Configuration tool for the KD-MW806 UHF radio data modem.
 
-COM1..COM12 stand for this machine's serial devices, USB adapters first; a device
-plugged in later takes a free COM when the port dialog is shown, and keeps its COM
-for the whole run, also after a replug. --port maps one explicitly. The port dialog
+{coms} --port maps one explicitly. The port dialog
 shows the device behind each COM item and why a port could not be opened. With
 --demo COM1 is a simulated modem. Nothing is stored between runs unless you save the
 settings to a file (menu 读写电台, 保存参数...); --load FILE or 载入参数... takes them back.
 
 Options:
-  --port COMn=DEVICE  map a COM item to a device, e.g. COM1=/dev/ttyUSB0 (repeatable)
+  --port COMn=DEVICE  map a COM item to a device, e.g. {mapping} (repeatable)
   --demo              run with a simulated modem on COM1
   --trace FILE        write every byte sent and received, with times and line
                       settings, to FILE
@@ -30,8 +30,7 @@ Options:
                       FILE, as 载入参数... would; 写电台 then writes them to the modem
   --lang zh|en        the window's language: zh (Simplified Chinese) or en
                       (English); without it the system's first user interface
-                      language decides: Chinese, C or POSIX give Chinese, any
-                      other English
+                      language decides: {languages}
 
 The production-line station (--station) opens a window of its own instead: a tile per
 port, each configuring unit after unit with the settings of a file, as dravlin-cli
@@ -47,11 +46,35 @@ provision does, and recording each in a CSV log. Its options prefill that window
   --count N           stop after N units (default: until Stop)
   --no-verify         do not read the settings back after a write
 
-  -h, --help          this text
+{help}
   -v, --version       the version
 )";
 
-namespace {
+// The parts of the usage that follow the system's conventions.
+struct UsageParts {
+  const char* coms;
+  const char* mapping;
+  const char* languages;
+  const char* help;
+};
+
+const UsageParts kPosixUsage = {
+    R"(COM1..COM12 stand for this machine's serial devices, USB adapters first; a device
+plugged in later takes a free COM when the port dialog is shown, and keeps its COM
+for the whole run, also after a replug.)",
+    "COM1=/dev/ttyUSB0",
+    R"(Chinese, C or POSIX give Chinese, any
+                      other English)",
+    "  -h, --help          this text",
+};
+
+const UsageParts kWindowsUsage = {
+    R"(COM1..COM12 are Windows' ports of those numbers, and the higher COM ports
+Windows has follow them in the port dialog under their own numbers.)",
+    R"(COM2=\\.\CNCA0)",
+    "Chinese gives Chinese, any other\n                      English",
+    "  -h, --help, /?      this text",
+};
 
 // Arguments the Qt application object takes for itself, with one dash or two.
 const QSet<QString> kQtValueArguments = {
@@ -74,6 +97,15 @@ bool parseNumber(const QString& text, int low, int high, int* out) {
 
 }  // namespace
 
+QString windowUsage(HostSystem system) {
+  const UsageParts& parts = system == HostSystem::Windows ? kWindowsUsage : kPosixUsage;
+  return QString::fromUtf8(kUsageTemplate)
+      .replace(QLatin1String("{coms}"), QString::fromUtf8(parts.coms))
+      .replace(QLatin1String("{mapping}"), QString::fromUtf8(parts.mapping))
+      .replace(QLatin1String("{languages}"), QString::fromUtf8(parts.languages))
+      .replace(QLatin1String("{help}"), QString::fromUtf8(parts.help));
+}
+
 WindowArgumentsResult parseWindowArguments(const QStringList& arguments) {
   WindowOptions options;
   QStringList ports;
@@ -82,7 +114,7 @@ WindowArgumentsResult parseWindowArguments(const QStringList& arguments) {
 
   for (int i = 0; i < arguments.size(); ++i) {
     const QString& arg = arguments[i];
-    if (arg == "-h" || arg == "--help") {
+    if (arg == "-h" || arg == "--help" || arg == "/?") {
       options.help = true;
       return {options, {}};
     }

@@ -8,13 +8,15 @@
 //                          -style ...) are passed over and left to the application object.
 //                          The station's options are taken only beside --station, and there
 //                          --port names a port to use instead of mapping only
-//   kWindowUsage           the text --help prints
+//   windowUsage()          the text --help (also -h and /?) prints, with the system's
+//                          examples
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 #include "cli/CliOptions.h"
+#include "platform/HostSystem.h"
 
 // The production-line station's choices (--station), as dravlin-cli provision takes them; they
 // prefill the station window, which the user may still change before Start.
@@ -48,4 +50,4 @@ struct WindowArgumentsResult {
 
 WindowArgumentsResult parseWindowArguments(const QStringList& arguments);
 
-extern const char kWindowUsage[];
+QString windowUsage(HostSystem system = kHostSystem);

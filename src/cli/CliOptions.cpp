@@ -11,7 +11,9 @@
 
 namespace cli {
 
-const char kUsage[] =
+namespace {
+
+const char kUsageTemplate[] =
     R"(Usage: dravlin-cli [--port DEVICE|COMn]... [--line SPEED[N|O|E]] [--timeout MS]
                    [--json] [--trace FILE] COMMAND
 
@@ -50,14 +52,11 @@ Commands:
                          per unit and waits until the unit is taken away; a unit that
                          holds FILE's settings already is "already set". --log appends
                          one CSV row per unit, synced to disk before its line is
-                         printed. Runs until N units have started (--count) or Ctrl-C /
-                         SIGTERM / SIGHUP (a unit being written is finished first; a
-                         second Ctrl-C stops at once, status 130).
+                         printed. Runs until N units have started (--count) or
+                         {stop}
 
 Options:
-  --port DEVICE|COMn     a device path, or COMn as the window numbers the devices (see
-                         `ports`); repeatable: the command runs on every port at once.
-                         Default: COM1.
+{port}
   --line SPEED[N|O|E]    the speed and parity to try first (parity N when left out)
   --timeout MS           margin added to the bytes' time on the wire when waiting for a
                          reply (default 100; 500 is about as patient as the window)
@@ -65,7 +64,7 @@ Options:
                          only), or per unit (provision); a write lists its fields as
                          "acknowledged", "unacknowledged" (sent, no "OK") and "not_sent"
   --trace FILE           every byte sent and received, with times and line settings
-  --help                 this text
+{help}
   --version              the version
 
 Exit status: 0 done; 1 bad usage or value (nothing sent); 2 a port cannot be opened;
@@ -75,6 +74,50 @@ ports: 0 when all succeeded, else the largest status among them. provision: 0 wh
 every unit succeeded or was already set, else the largest status among the units; 7
 when the log could not be written.
 )";
+
+// The parts of the usage that follow the system's conventions.
+struct UsageParts {
+  const char* port;
+  const char* stop;
+  const char* help;
+};
+
+const UsageParts kPosixUsage = {
+    R"(  --port DEVICE|COMn     a device path (/dev/ttyUSB0; a bare name ttyUSB0 is taken from
+                         /dev), or COMn as the window numbers the devices (see `ports`);
+                         repeatable: the command runs on every port at once.
+                         Default: COM1.)",
+    R"(Ctrl-C / SIGTERM / SIGHUP (a unit being written is finished
+                         first; a second Ctrl-C stops at once, status 130).)",
+    "  --help                 this text",
+};
+
+const UsageParts kWindowsUsage = {
+    R"(  --port DEVICE|COMn     a COM port (COM3, as `ports` lists them), or a device path
+                         (\\.\COM3; a bare name CNCA0 is Windows' device \\.\CNCA0);
+                         repeatable: the command runs on every port at once.
+                         Default: COM1.)",
+    R"(Ctrl-C / Ctrl-Break / closing the console (a unit being
+                         written is finished first; a second Ctrl-C stops at once,
+                         status 130).)",
+    "  --help, /?             this text",
+};
+
+void replaceOnce(std::string* text, const std::string& marker, const std::string& with) {
+  const std::size_t at = text->find(marker);
+  if (at != std::string::npos) text->replace(at, marker.size(), with);
+}
+
+}  // namespace
+
+std::string usageText(HostSystem system) {
+  const UsageParts& parts = system == HostSystem::Windows ? kWindowsUsage : kPosixUsage;
+  std::string text = kUsageTemplate;
+  replaceOnce(&text, "{port}", parts.port);
+  replaceOnce(&text, "{stop}", parts.stop);
+  replaceOnce(&text, "{help}", parts.help);
+  return text;
+}
 
 namespace {
 
@@ -138,11 +181,13 @@ std::optional<std::string> airRateNamed(const std::string& text) {
 }
 
 std::string resolvePortName(const std::string& name, const std::map<int, std::string>& coms,
-                            std::string* error) {
+                            std::string* error, HostSystem system) {
   const std::string head = upper(name.substr(0, 3));
   int number = 0;
-  if (head != "COM" || !parseNumber(name.substr(3), 1, kMaxWindowsCom, &number))
-    return name.find_first_of("/\\") == std::string::npos ? "/dev/" + name : name;
+  if (head != "COM" || !parseNumber(name.substr(3), 1, kMaxWindowsCom, &number)) {
+    if (name.find_first_of("/\\") != std::string::npos) return name;
+    return (system == HostSystem::Windows ? "\\\\.\\" : "/dev/") + name;
+  }
   const auto it = coms.find(number);
   if (it != coms.end()) return it->second;
   if (coms.empty()) {
@@ -179,7 +224,7 @@ ParseResult parseArguments(const std::vector<std::string>& arguments) {
     };
     std::string v;
     int n = 0;
-    if (arg == "--help" || arg == "-h") {
+    if (arg == "--help" || arg == "-h" || arg == "/?") {
       inv.help = true;
       return {inv, {}};
     } else if (arg == "--version") {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/HostSystem.h"
+
 namespace cli {
 
 enum class Command { Ports, Detect, Read, Write, Oas, Broadcast, Test, Provision };
@@ -80,11 +82,13 @@ std::optional<std::string> airRateNamed(const std::string& text);
 // A --port value to a device: "COMn" (any case, n up to 256 as on Windows) through the COM
 // numbering, a name with a slash or a backslash (Windows' \\.\COM5) as the path it is (a
 // relative one is the caller's to complete from the working directory), any other name as
-// the device of that name in /dev ("ttyUSB0" is "/dev/ttyUSB0"); empty with *error set when
-// COMn stands for no device.
+// the system's device of that name: in /dev ("ttyUSB0" is "/dev/ttyUSB0"), on Windows in its
+// device namespace ("CNCA0" is "\\.\CNCA0"); empty with *error set when COMn stands for no
+// device.
 std::string resolvePortName(const std::string& name, const std::map<int, std::string>& coms,
-                            std::string* error);
+                            std::string* error, HostSystem system = kHostSystem);
 
-extern const char kUsage[];
+// What --help (also -h and /?) prints, with the system's examples and ways to stop a run.
+std::string usageText(HostSystem system = kHostSystem);
 
 }  // namespace cli

@@ -30,7 +30,7 @@ std::vector<ListedPort> listPorts() {
   const QList<SerialDevice> found = system.devices();
   QStringList paths;
   for (const SerialDevice& device : found) paths << device.path;
-  const QMap<int, QString> coms = commandLineComPortMap(paths);
+  const QMap<int, QString> coms = comPortMapFor(paths);
   std::vector<ListedPort> listed;
   for (const QString& path : orderSerialDevices(paths)) {
     const auto device = std::find_if(found.cbegin(), found.cend(),

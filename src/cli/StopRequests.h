@@ -11,6 +11,9 @@
 //                        the system refuses.
 //   stderrIsConsole()    whether stderr is a terminal or console, where the bell and the
 //                        progress line are seen.
+//   stderrTakesEscapes() whether that terminal or console acts on terminal escapes: a POSIX
+//                        terminal does; on Windows, false: a console's virtual-terminal mode
+//                        can be set where it is not acted on.
 
 #include <functional>
 #include <memory>
@@ -27,5 +30,6 @@ std::unique_ptr<StopRequestWatch> watchStopRequests(std::function<void()> onStop
                                                     std::string* error);
 
 bool stderrIsConsole();
+bool stderrTakesEscapes();
 
 }  // namespace cli

@@ -12,6 +12,7 @@
 #include "cli/MergeWriteFields.h"
 #include "cli/PortListing.h"
 #include "cli/PortProblemText.h"
+#include "cli/ProgressLine.h"
 #include "cli/ProvisionProgram.h"
 #include "cli/StopRequests.h"
 #include "cli/WriteFile.h"
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
   if (!parsed.invocation) return refuse(parsed.error);
   const cli::Invocation& invocation = *parsed.invocation;
   if (invocation.help) {
-    std::cout << cli::kUsage;
+    std::cout << cli::usageText();
     return cli::kDone;
   }
   if (invocation.version) {
@@ -157,13 +158,14 @@ int main(int argc, char** argv) {
   }
   cli::CliRunner runner(timers, invocation, fields, targets);
   const bool showProgress = !invocation.json && cli::stderrIsConsole();
+  const bool escapes = showProgress && cli::stderrTakesEscapes();
   std::string shownProgress;
   if (showProgress) {
     runner.onProgress = [&] {
       const std::string line = runner.progressLine();
       if (line == shownProgress) return;
+      std::cerr << cli::progressRedraw(shownProgress, line, escapes) << std::flush;
       shownProgress = line;
-      std::cerr << "\r" << line << "\033[K" << std::flush;
     };
   }
   runner.onFinished = [&app] {
@@ -171,7 +173,7 @@ int main(int argc, char** argv) {
   };
   runner.start();
   if (!runner.finished()) app.exec();
-  if (showProgress) std::cerr << "\r\033[K" << std::flush;
+  if (showProgress) std::cerr << cli::progressErase(shownProgress, escapes) << std::flush;
 
   const auto results = runner.results();
   for (const cli::PortResult& result : results) {

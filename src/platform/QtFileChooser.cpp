@@ -1,9 +1,13 @@
 #include "platform/QtFileChooser.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+
+#include "platform/DialogFolder.h"
 
 namespace {
 
@@ -38,7 +42,9 @@ QString QtFileChooser::openFileName(QWidget* parent, const QString& caption,
 }
 
 QString QtFileChooser::startFolder() const {
-  return folder_.isEmpty() ? QDir::currentPath() : folder_;
+  if (!folder_.isEmpty()) return folder_;
+  return firstDialogFolder(QDir::currentPath(), QCoreApplication::applicationDirPath(),
+                           QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 QString QtFileChooser::remember(const QString& chosen) {

@@ -5,7 +5,7 @@
 #include "platform/FileChooser.h"
 
 // Qt's file dialogs; a name saved without a suffix gets ".json". Each dialog starts in the
-// folder of the last file saved or opened through it, else in the current directory, and
+// folder of the last file saved or opened through it, else in firstDialogFolder(), and
 // nothing of them is kept for a later run.
 class QtFileChooser : public FileChooser {
  public:

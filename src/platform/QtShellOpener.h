@@ -5,4 +5,5 @@
 class QtShellOpener : public ShellOpener {
  public:
   bool open(const QString& path) override;
+  bool openAsPlainText(const QString& path) override;
 };

@@ -70,7 +70,7 @@ void ComPortAssignment::update(const QList<SerialDevice>& present) {
       const auto held = ports_.find(number);
       const bool free = held == ports_.end() ||
                         (!held->second.fixed && systemComNumber(held->second.device) != 0);
-      if (number <= kComCount && free && !taken.count(number)) take(number, device);
+      if (free && !taken.count(number)) take(number, device);
       continue;
     }
 

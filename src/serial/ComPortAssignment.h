@@ -1,6 +1,7 @@
 #pragma once
 
-// Which device each COM number 1..12 stands for, kept for the whole run.
+// Which device each COM number stands for, kept for the whole run: COM1..COM12, and the
+// higher COMn the system names its ports by (Windows).
 //
 // Fixed COMs are those the user named ("COMn=DEVICE"): they keep their path for good; a
 // listed device whose path or stable identity is that path is theirs and takes no other
@@ -8,8 +9,8 @@
 //   - a device seen before gets its old COM back, matched by its stable identity where it
 //     has one (even under a new path), else by its path;
 //   - a device missing from a listing stays on its COM, shown absent;
-//   - a device whose name is COMn (as on Windows) stands for COMn, and only for it; a
-//     COMn beyond 12, or a COMn that is fixed to something else, goes without;
+//   - a device whose name is COMn (as on Windows, n up to kMaxWindowsCom) stands for COMn,
+//     and only for it; a COMn that is fixed to something else goes without;
 //   - the other new devices take the free COMs from the lowest, USB adapters first
 //     (ttyUSB*, then ttyACM*), then the rest, each group in natural order (ttyUSB2 before
 //     ttyUSB10); devices beyond the free COMs go without until a later listing.
@@ -34,6 +35,7 @@ struct ComPort {
 
 class ComPortAssignment {
  public:
+  // The COMs the other devices and the user's names take: COM1..COM12.
   static constexpr int kComCount = 12;
 
   explicit ComPortAssignment(const QMap<int, QString>& fixedPaths = {});

@@ -69,20 +69,11 @@ QMap<int, QString> comPortMapFor(const QStringList& systemPaths) {
   return assignment.paths();
 }
 
-QMap<int, QString> commandLineComPortMap(const QStringList& systemPaths) {
-  QMap<int, QString> map = comPortMapFor(systemPaths);
-  for (const QString& path : systemPaths) {
-    const int number = windowsComNumber(portNameOf(path));
-    if (number > kComCount && !map.contains(number)) map.insert(number, path);
-  }
-  return map;
-}
-
 QMap<int, QString> defaultComPortMap() {
   QStringList paths;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
     paths.append(info.systemLocation());
-  return commandLineComPortMap(paths);
+  return comPortMapFor(paths);
 }
 
 bool parsePortOption(const QString& option, int* com, QString* device, QString* error) {

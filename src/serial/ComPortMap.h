@@ -1,15 +1,12 @@
 #pragma once
 
-// Which device each COM number 1..12 stands for.
-//   defaultComPortMap()   commandLineComPortMap() of the machine's serial devices.
+// Which device each COM number stands for.
+//   defaultComPortMap()   comPortMapFor() of the machine's serial devices.
 //   orderSerialDevices()  USB adapters first (ttyUSB*, then ttyACM*), then the rest, each
 //                         group in natural order (ttyUSB2 before ttyUSB10); duplicates go.
 //   comPortMapFor()       the first twelve of orderSerialDevices() on COM1..COM12; where the
 //                         system names its ports COMn (Windows), COMn is the port of that
-//                         name (ComPortAssignment.h has the rules).
-//   commandLineComPortMap() comPortMapFor(), and beside it every port the system names COMn
-//                         beyond COM12 (COM13 to COM256 on Windows) on its own number: the
-//                         command line names them all, the window's twelve COMs cannot.
+//                         name, COM13 to COM256 included (ComPortAssignment.h has the rules).
 //   parsePortOption()     reads "COMn=DEVICE" (n 1..12, "com" in any case, DEVICE not empty).
 //   applyPortOptions()    explicit "COMn=DEVICE" options over a base map; a device an option
 //                         names leaves the COM the base gave it. On a malformed option the
@@ -21,7 +18,6 @@
 
 QStringList orderSerialDevices(const QStringList& systemPaths);
 QMap<int, QString> comPortMapFor(const QStringList& systemPaths);
-QMap<int, QString> commandLineComPortMap(const QStringList& systemPaths);
 QMap<int, QString> defaultComPortMap();
 
 bool parsePortOption(const QString& option, int* com, QString* device, QString* error);

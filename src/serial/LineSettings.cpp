@@ -10,7 +10,7 @@ int32_t speedCode = 0;
 int32_t parityCode = 0;
 int32_t dataBitsCode = 0;
 int32_t stopBitsCode = 0;
-uint8_t portOpened[12] = {};
+uint8_t portOpened[kMaxWindowsCom] = {};
 
 void reset() {
   port = speedCode = parityCode = dataBitsCode = stopBitsCode = 0;

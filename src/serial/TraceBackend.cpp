@@ -29,10 +29,6 @@ QString visible(const char* buf, int len) {
   return QString::fromLatin1(protocol::visibleText(std::string(buf, static_cast<size_t>(len))));
 }
 
-bool validPort(int port) {
-  return port >= 1 && port <= 12;
-}
-
 }  // namespace
 
 bool replaceableByTrace(const QString& path) {
@@ -56,7 +52,7 @@ bool TraceBackend::openFile(const QString& path, QString* error) {
 }
 
 QString TraceBackend::settings(int port) const {
-  return validPort(port) && !lineText_[port].isEmpty() ? lineText_[port] : QString("-");
+  return lineText_.value(port, QStringLiteral("-"));
 }
 
 void TraceBackend::line(int port, const QString& what) {
@@ -83,7 +79,7 @@ int TraceBackend::close(int port) {
 int TraceBackend::ioctl(int port, int speedCode, int mode) {
   const int r = inner_.ioctl(port, speedCode, mode);
   const auto config = lineConfigFor(speedCode, mode);
-  if (r == kSioOk && config && validPort(port))
+  if (r == kSioOk && config)
     lineText_[port] = QString("%1,%2,%3,%4")
                           .arg(config->baudRate)
                           .arg(parityName(config->parity))

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QString>
 #include <QTextStream>
 
@@ -41,5 +42,5 @@ class TraceBackend : public SerialBackend {
   QElapsedTimer clock_;
   QFile file_;
   QTextStream out_;
-  QString lineText_[13];
+  QMap<int, QString> lineText_;  // the line settings each port was last set to
 };

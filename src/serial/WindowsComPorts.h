@@ -5,6 +5,7 @@
 //   windowsComNumber()      n for a name Windows gives a COM port, "COMn" or its device path
 //                           "\\.\COMn" (also with forward slashes, as Qt writes paths; any
 //                           letter case), n from 1 to kMaxWindowsCom; else 0.
+//   isWindowsComNumber()    whether n numbers a COM port Windows can have, 1 to kMaxWindowsCom.
 //   windowsDevicePath()     the path CreateFile opens for a port name: "COMn" becomes
 //                           "\\.\COMn", which COM10 and above need and COM1 to COM9 accept;
 //                           any other name or path stays as it is.
@@ -41,6 +42,9 @@ constexpr unsigned kErrorPrivilegeNotHeld = 1314;
 }  // namespace win32
 
 int windowsComNumber(const QString& nameOrPath);
+constexpr bool isWindowsComNumber(int n) {
+  return n >= 1 && n <= kMaxWindowsCom;
+}
 QString windowsDevicePath(const QString& name);
 int sioResultForOpenError(unsigned error);
 PortFacts portFactsForOpenError(unsigned error);

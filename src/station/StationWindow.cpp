@@ -235,8 +235,7 @@ void StationWindow::portsListed(const QList<SerialDevice>& devices) {
   QStringList paths;
   for (const SerialDevice& device : devices) paths << device.path;
   QString error;
-  const QMap<int, QString> coms =
-      applyPortOptions(commandLineComPortMap(paths), portMappings_, &error);
+  const QMap<int, QString> coms = applyPortOptions(comPortMapFor(paths), portMappings_, &error);
   portChoices_ = portChoices(devices, coms, ticked,
                              [this](const QString& path) { return env_.ports.exists(path); });
   for (QCheckBox* box : portBoxes_) delete box;

@@ -17,6 +17,7 @@
 #include "serial/SerialLibrary.h"
 #include "serial/SerialOperations.h"
 #include "serial/SerialPorts.h"
+#include "serial/WindowsComPorts.h"
 #include "ui/AccessibleText.h"
 #include "ui/Controls.h"
 #include "ui/StatusBar.h"
@@ -59,6 +60,7 @@ const char* const kWhyRefused =
 
 constexpr int kClientWidth = 279;
 constexpr int kClientHeight = 229;
+// The first items, COM1..COM12, are always there; the higher COMn the system has follow.
 constexpr int kPortCount = 12;
 
 const QStringList kSpeedItems = valueItems::serialSpeeds();
@@ -81,6 +83,12 @@ constexpr int kPictureGap = 4;
 
 QString portText(int port) {
   return QStringLiteral("COM%1").arg(port);
+}
+
+// n for an item text that is exactly "COMn" with n a COM number, else 0.
+int portNumberOfItem(const QString& text) {
+  const int number = windowsComNumber(text);
+  return number != 0 && text == portText(number) ? number : 0;
 }
 
 // A text of the dialog in the chosen language.
@@ -258,10 +266,7 @@ void PortDialog::openDefaultPort() {
 }
 
 void PortDialog::onOpenClicked() {
-  const QString port = portList->currentText();
-  int portNo = 0;
-  for (int n = 1; n <= kPortCount && portNo == 0; ++n)
-    if (port == portText(n)) portNo = n;
+  const int portNo = portNumberOfItem(portList->currentText());
   if (portNo == 0) {
     platform_.boxes.warning(translated(kPortOutOfRange));
     return;
@@ -316,10 +321,11 @@ void PortDialog::onOpenClicked() {
 
   // The new port is already open and configured, so closing the earlier ones cannot leave
   // the user without a port.
-  for (int i = 0; i < portList->count() && i < kPortCount; ++i) {
-    if (i + 1 != lineSettings::port && lineSettings::portOpened[i] == 1 &&
-        serialOperations.closePort(i + 1))
-      lineSettings::portOpened[i] = 0;
+  for (int i = 0; i < portList->count(); ++i) {
+    const int port = comOfItem(i);
+    if (port != 0 && port != lineSettings::port && lineSettings::portOpened[port - 1] == 1 &&
+        serialOperations.closePort(port))
+      lineSettings::portOpened[port - 1] = 0;
   }
   lineSettings::portOpened[lineSettings::port - 1] = 1;
   window_.statusPanels->setPanelText(1, lineSettingsText());
@@ -327,8 +333,8 @@ void PortDialog::onOpenClicked() {
 
 void PortDialog::onCloseClicked() {
   // The buttons show the selected entry's flag, so Close acts on that entry's port.
-  const int selected = portList->currentIndex();
-  const int port = selected >= 0 && selected < kPortCount ? selected + 1 : lineSettings::port;
+  const int selected = comOfItem(portList->currentIndex());
+  const int port = selected != 0 ? selected : lineSettings::port;
   SerialOperations serialOperations(platform_.boxes);
   if (!serialOperations.closePort(port)) {
     platform_.boxes.warning(translated(kCloseFailed));
@@ -336,7 +342,7 @@ void PortDialog::onCloseClicked() {
   }
   openButton->setEnabled(true);
   closeButton->setEnabled(false);
-  if (port >= 1 && port <= kPortCount) lineSettings::portOpened[port - 1] = 0;
+  if (isWindowsComNumber(port)) lineSettings::portOpened[port - 1] = 0;
 }
 
 void PortDialog::onCancelClicked() {
@@ -344,9 +350,8 @@ void PortDialog::onCancelClicked() {
 }
 
 void PortDialog::onPortPicked() {
-  const int selected = portList->currentIndex();
-  const bool opened =
-      selected >= 0 && selected < kPortCount && lineSettings::portOpened[selected] == 1;
+  const int selected = comOfItem(portList->currentIndex());
+  const bool opened = selected != 0 && lineSettings::portOpened[selected - 1] == 1;
   openButton->setEnabled(!opened);
   closeButton->setEnabled(opened);
 }
@@ -373,13 +378,29 @@ void PortDialog::refreshDevices() {
   showDevices();
 }
 
+int PortDialog::comOfItem(int index) const {
+  return index < 0 ? 0 : portNumberOfItem(portList->itemText(index));
+}
+
+void PortDialog::addSystemComItems() {
+  if (!ports_) return;
+  const QList<int> coms = ports_->assignment().paths().keys();
+  for (const int com : coms) {
+    if (com <= kPortCount || portList->findText(portText(com)) >= 0) continue;
+    int index = kPortCount;
+    while (index < portList->count() && comOfItem(index) < com) ++index;
+    portList->insertItem(index, portText(com));
+  }
+}
+
 void PortDialog::showDevices() {
+  addSystemComItems();
   const ComPort* failed = ports_ ? ports_->assignment().port(failedPort_) : nullptr;
   if (failedPort_ != 0 &&
       (!failed || failed->device.path != failedPath_ || failed->present != failedPresent_))
     failedPort_ = 0;
   for (int i = 0; i < portList->count(); ++i) {
-    const ComPort* port = ports_ ? ports_->assignment().port(i + 1) : nullptr;
+    const ComPort* port = ports_ ? ports_->assignment().port(comOfItem(i)) : nullptr;
     const QString tip = !port           ? translated(kNoDevice)
                         : port->present ? deviceText(port->device)
                                         : translated(kAbsentItemTip).arg(deviceText(port->device));
@@ -389,7 +410,7 @@ void PortDialog::showDevices() {
 }
 
 void PortDialog::showDevice() {
-  const int selected = portList->currentIndex() + 1;
+  const int selected = comOfItem(portList->currentIndex());
   const ComPort* port = ports_ ? ports_->assignment().port(selected) : nullptr;
   // The line keeps its words and elides the device's name in the middle, so a long
   // /dev/serial/by-id/ name keeps its start and its serial number; the tooltip has it all.

@@ -11,8 +11,9 @@ class QPushButton;
 class MainWindow;
 class SerialPorts;
 
-// The port settings dialog: chooses COM1..COM12 and the line settings, opens and closes
-// ports, and shows the chosen settings in panel 1 of the main window.
+// The port settings dialog: chooses COM1..COM12, or a higher COMn the system has, and the
+// line settings, opens and closes ports, and shows the chosen settings in panel 1 of the main
+// window.
 class PortDialog : public QDialog {
   Q_OBJECT
  public:
@@ -62,6 +63,11 @@ class PortDialog : public QDialog {
  private:
   // The COM items' tooltips and the device line, from the devices as last listed.
   void showDevices();
+  // An item "COMn" after the first twelve for each higher COMn the system has named so far,
+  // in number order; items stay once added, as their COMs do.
+  void addSystemComItems();
+  // n for the item "COMn" at index; 0 for none.
+  int comOfItem(int index) const;
   // The device line for the selected COM item: its device, or why it could not be opened.
   void showDevice();
   void showOpenFailure(int port);

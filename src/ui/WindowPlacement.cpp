@@ -12,3 +12,8 @@ QPoint placeWindow(const QRect& area, const QSize& frame) {
       std::max(area.top(), std::min(centred.y(), area.top() + area.height() - frame.height()));
   return {x, y};
 }
+
+QSize clientSizeFor(const QSize& outer, const QMargins& frame) {
+  return {std::max(0, outer.width() - frame.left() - frame.right()),
+          std::max(0, outer.height() - frame.top() - frame.bottom())};
+}

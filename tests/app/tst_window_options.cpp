@@ -45,6 +45,12 @@ TEST(WindowArguments, AcceptedCommandLines) {
        }},
       {{"--help", "--no-such-option"}, [](const WindowOptions& o) { EXPECT_TRUE(o.help); }},
       {{"-h"}, [](const WindowOptions& o) { EXPECT_TRUE(o.help); }},
+      {{"--demo", "/?"}, [](const WindowOptions& o) { EXPECT_TRUE(o.help); }},
+      {{"--trace", "/?"},
+       [](const WindowOptions& o) {
+         EXPECT_FALSE(o.help) << "an option's value is no request for help";
+         EXPECT_EQ(o.tracePath, "/?");
+       }},
       {{"--demo", "--version"},
        [](const WindowOptions& o) {
          EXPECT_TRUE(o.version);
@@ -185,5 +191,27 @@ TEST(WindowArguments, StationOptionsAreRefusedWithoutStationAndWhenWrong) {
     const auto parsed = parse(c.args);
     EXPECT_FALSE(parsed.options.has_value()) << c.args.join(' ').toStdString();
     EXPECT_EQ(parsed.error.toStdString(), c.error) << c.args.join(' ').toStdString();
+  }
+}
+
+// Each system's help gives its own device names and language settings.
+TEST(WindowUsage, SpeaksTheSystemsConventions) {
+  const struct {
+    HostSystem system;
+    QStringList present, absent;
+  } cases[] = {
+      {HostSystem::Posix,
+       {"COM1=/dev/ttyUSB0", "C or POSIX", "USB adapters first", "  -h, --help  "},
+       {"/?", "\\\\.\\"}},
+      {HostSystem::Windows,
+       {"COM2=\\\\.\\CNCA0", "higher COM ports", "-h, --help, /?"},
+       {"/dev", "POSIX", "USB adapters first"}},
+  };
+  for (const auto& c : cases) {
+    const QString text = windowUsage(c.system);
+    SCOPED_TRACE(text.toStdString());
+    for (const QString& part : c.present) EXPECT_TRUE(text.contains(part)) << part.toStdString();
+    for (const QString& part : c.absent) EXPECT_FALSE(text.contains(part)) << part.toStdString();
+    EXPECT_FALSE(text.contains('{')) << "a part left unfilled";
   }
 }

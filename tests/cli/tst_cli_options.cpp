@@ -77,6 +77,12 @@ TEST(CliArguments, AcceptedCommandLines) {
          EXPECT_TRUE(i.logPath.empty());
        }},
       {{"--help", "nonsense"}, [](const cli::Invocation& i) { EXPECT_TRUE(i.help); }},
+      {{"read", "/?"}, [](const cli::Invocation& i) { EXPECT_TRUE(i.help); }},
+      {{"--trace", "/?", "read"},
+       [](const cli::Invocation& i) {
+         EXPECT_FALSE(i.help) << "an option's value is no request for help";
+         EXPECT_EQ(i.tracePath, "/?");
+       }},
       {{"--version"},
        [](const cli::Invocation& i) {
          EXPECT_TRUE(i.version);
@@ -206,6 +212,7 @@ TEST(CliArguments, LineTexts) {
   }
 }
 
+// The names as on Linux; the bare names of Windows are in the next test.
 TEST(CliArguments, ComNamesResolveThroughTheWindowsNumbering) {
   const std::map<int, std::string> coms = {{1, "/dev/ttyUSB0"}, {2, "/dev/ttyS0"}};
   struct Case {
@@ -227,29 +234,76 @@ TEST(CliArguments, ComNamesResolveThroughTheWindowsNumbering) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_EQ(cli::resolvePortName(c.name, coms, &error), c.device) << c.name;
+    EXPECT_EQ(cli::resolvePortName(c.name, coms, &error, HostSystem::Posix), c.device) << c.name;
     EXPECT_EQ(error.substr(0, std::string(c.errorStart).size()), c.errorStart) << c.name;
   }
   std::string error;
-  EXPECT_EQ(cli::resolvePortName("COM1", {}, &error), "");
+  EXPECT_EQ(cli::resolvePortName("COM1", {}, &error, HostSystem::Posix), "");
   EXPECT_NE(error.find("no serial device found"), std::string::npos);
   EXPECT_NE(error.find("dravlin-cli ports"), std::string::npos);
 
   // Windows' own numbers, with gaps and beyond the window's twelve.
   const std::map<int, std::string> windowsComs = {
       {3, "\\\\.\\COM3"}, {5, "\\\\.\\COM5"}, {200, "\\\\.\\COM200"}};
-  EXPECT_EQ(cli::resolvePortName("com200", windowsComs, &error), "\\\\.\\COM200");
-  EXPECT_EQ(cli::resolvePortName("COM256", windowsComs, &error), "");
+  EXPECT_EQ(cli::resolvePortName("com200", windowsComs, &error, HostSystem::Posix),
+            "\\\\.\\COM200");
+  EXPECT_EQ(cli::resolvePortName("COM256", windowsComs, &error, HostSystem::Posix), "");
   EXPECT_EQ(error,
             "COM256 stands for no device: this machine has 3 serial device(s), COM3, COM5, "
             "COM200; run `dravlin-cli ports` to list them");
-  EXPECT_EQ(cli::resolvePortName("COM257", windowsComs, &error), "/dev/COM257");
-  EXPECT_EQ(cli::resolvePortName("COM2", coms, &error), "/dev/ttyS0");
-  EXPECT_EQ(cli::resolvePortName("COM4", coms, &error), "");
+  EXPECT_EQ(cli::resolvePortName("COM257", windowsComs, &error, HostSystem::Posix), "/dev/COM257");
+  EXPECT_EQ(cli::resolvePortName("COM2", coms, &error, HostSystem::Posix), "/dev/ttyS0");
+  EXPECT_EQ(cli::resolvePortName("COM4", coms, &error, HostSystem::Posix), "");
   EXPECT_EQ(error,
             "COM4 stands for no device: this machine has 2 serial device(s), COM1 to COM2; run "
             "`dravlin-cli ports` to list them");
   EXPECT_NE(error.find("dravlin-cli ports"), std::string::npos);
+}
+
+TEST(CliArguments, ABareNameIsTheSystemsDeviceOfThatName) {
+  const struct {
+    const char* name;
+    HostSystem system;
+    const char* device;
+  } cases[] = {
+      {"ttyUSB0", HostSystem::Posix, "/dev/ttyUSB0"},
+      {"CNCA0", HostSystem::Windows, "\\\\.\\CNCA0"},
+      {"foo", HostSystem::Windows, "\\\\.\\foo"},
+      {"COMX", HostSystem::Windows, "\\\\.\\COMX"},
+      {"sub\\line", HostSystem::Windows, "sub\\line"},
+      {"C:/work/line", HostSystem::Windows, "C:/work/line"},
+      {"./ttyUSB0", HostSystem::Posix, "./ttyUSB0"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(cli::resolvePortName(c.name, {}, &error, c.system), c.device) << c.name;
+    EXPECT_EQ(error, "") << c.name;
+  }
+  std::string error;
+  EXPECT_EQ(cli::resolvePortName("COM3", {{3, "\\\\.\\COM3"}}, &error, HostSystem::Windows),
+            "\\\\.\\COM3");
+}
+
+// Each system's help names its own devices and its own ways to stop a run.
+TEST(CliUsage, SpeaksTheSystemsConventions) {
+  const struct {
+    HostSystem system;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      {HostSystem::Posix,
+       {"/dev/ttyUSB0", "SIGHUP", "  --help  "},
+       {"Ctrl-Break", "/?", "\\\\.\\"}},
+      {HostSystem::Windows,
+       {"COM3", "\\\\.\\CNCA0", "Ctrl-Break", "--help, /?"},
+       {"/dev", "SIG", "tty"}},
+  };
+  for (const auto& c : cases) {
+    const std::string text = cli::usageText(c.system);
+    SCOPED_TRACE(text);
+    for (const std::string& part : c.present) EXPECT_NE(text.find(part), std::string::npos) << part;
+    for (const std::string& part : c.absent) EXPECT_EQ(text.find(part), std::string::npos) << part;
+    EXPECT_EQ(text.find('{'), std::string::npos) << "a part left unfilled";
+  }
 }
 
 TEST(CliWriteFile, AReadObjectClonesItsSettings) {

@@ -26,6 +26,7 @@ def test_help_without_readme_names_the_missing_file(s):
     s.simulator()
     app = s.dravlin(cwd=s.workdir)
     choose_help(app)
+    check_equal(app.wait_alert().accessible.name, "Dravlin", "the box's caption")
     app.answer(f"{s.workdir}/readme.txt文件打开出错！")
     check(app.alive(), "the program ended after the help box")
 

@@ -7,8 +7,8 @@ import xml.etree.ElementTree as ElementTree
 from harness import ROOT, TOLERANCE_MS, check, check_equal, check_lines, check_near
 
 STEP_OFFSETS_MS = (1600, 2400, 3200, 4000)
-# One sequencer interval after the last step.
-DEADLINE_MS = 4800
+# One sequencer interval after the last step, and the reception's hand-over time beyond.
+DEADLINE_MS = 5100
 
 
 def english(source):
@@ -86,4 +86,18 @@ def test_a_read_with_one_refused_query_names_it_and_never_says_success(s):
     check_equal(app.panel(2), "发射功率读取失败!", "panel 2")
     check_equal(app.list_text("信道与频率"), "5", "the channel the modem did answer")
     check_lines(sim.commands(), ["%^CTS", "XD", "GL", "KZ", "CK"], "read")
+    app.expect_no_alert()
+
+
+def test_a_silent_channel_setting_is_the_step_named(s):
+    """The modem acknowledges the other three settings: their acknowledgements are theirs,
+    and the channel is what panel 2 names."""
+    sim = s.simulator("--fault", "no-answer", "--fault-command", "XD:")
+    app = s.dravlin()
+    app.key("alt+w")
+    app.answer("设置失败!", timeout=15)
+    check_equal(app.panel(2), "设置信道与频率失败!", "panel 2")
+    commands = sim.commands()
+    check_lines(commands, ["%^CTS", "XD:1", "GL:8", "KZSULV:2400", "CKSULV:9600N"], "write")
+    check_step_times(commands, "write")
     app.expect_no_alert()

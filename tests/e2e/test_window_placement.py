@@ -1,6 +1,6 @@
 """The window under a window manager on the 1280×1024 screen: its frame, title bar included,
-starts inside the screen at 100 % and at 200 %, and it cannot be made smaller than its
-controls need."""
+is the designed 803×586 at 100 %, starts inside the screen at 100 % and at 200 %, and it
+cannot be made smaller than its controls need."""
 
 import re
 import subprocess
@@ -8,6 +8,7 @@ import subprocess
 from harness import check, check_equal, kill_group, run_xdotool, wait_until
 
 SCREEN = (1280, 1024)
+DESIGNED = (803, 586)
 
 
 def start_window_manager(s):
@@ -76,9 +77,15 @@ def test_the_frame_starts_on_the_screen_at_200_percent(s):
     check_placed(s, 2)
 
 
-def test_the_frame_lies_on_the_screen_and_no_smaller_than_its_controls_at_100_percent(s):
+def test_the_frame_is_the_designed_size_on_the_screen_and_no_smaller_at_100_percent(s):
     start_window_manager(s)
     app, wid = check_placed(s, 1)
+    # The frame's margins are known only once the manager has framed the window.
+    wait_until(lambda: frame_of(wid)[0][2:] == DESIGNED, what="the frame to be 803×586")
+    x, y, width, height = frame_of(wid)[0]
+    centred = ((SCREEN[0] - width) / 2, (SCREEN[1] - height) / 2)
+    check(abs(x - centred[0]) <= 1 and abs(y - centred[1]) <= 1,
+          f"the frame {width}×{height} at {x},{y} is not centred")
     def size():
         found = re.search(r"Geometry: (\d+)x(\d+)", run_xdotool("getwindowgeometry", wid))
         return tuple(int(v) for v in found.groups())

@@ -6,6 +6,7 @@
 
 #include "serial/ComPortAssignment.h"
 #include "serial/ComPortMap.h"
+#include "serial/WindowsComPorts.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const SerialDevice s1 = builtIn("/dev/ttyS1");
 // COM -> path, with "-" before the path of a device that is absent.
 QMap<int, QString> shown(const ComPortAssignment& assignment) {
   QMap<int, QString> out;
-  for (int com = 1; com <= ComPortAssignment::kComCount; ++com)
+  for (int com = 1; com <= kMaxWindowsCom; ++com)
     if (const ComPort* port = assignment.port(com))
       out.insert(com, (port->present ? "" : "-") + port->device.path);
   return out;
@@ -106,9 +107,11 @@ TEST(ComPortAssignment, KeepsEachComOnItsDeviceForTheWholeRun) {
         {{builtIn("COM1")}, {{1, "COM1"}, {3, "-COM3"}, {7, "-com7"}, {12, "-\\\\.\\COM12"}}},
         {{builtIn("COM1"), builtIn("COM3")},
          {{1, "COM1"}, {3, "COM3"}, {7, "-com7"}, {12, "-\\\\.\\COM12"}}}}},
-      {"windows names beyond twelve or on a fixed com go without",
+      {"windows names beyond twelve keep their number, on a fixed com they go without",
        {{2, "COM9"}},
-       {{{builtIn("COM13"), builtIn("COM2"), builtIn("COM9"), builtIn("COM100")}, {{2, "COM9"}}}}},
+       {{{builtIn("COM13"), builtIn("COM2"), builtIn("COM9"), builtIn("COM256")},
+         {{2, "COM9"}, {13, "COM13"}, {256, "COM256"}}},
+        {{builtIn("COM2")}, {{2, "-COM9"}, {13, "-COM13"}, {256, "-COM256"}}}}},
   };
   for (const Scenario& scenario : scenarios) {
     SCOPED_TRACE(scenario.name);
@@ -156,7 +159,12 @@ TEST(ComPortAssignment, WindowsPortListsMapComNToTheirOwnName) {
   } cases[] = {
       {"names", {"COM4", "COM1", "COM2"}, {{1, "COM1"}, {2, "COM2"}, {4, "COM4"}}},
       {"device paths", {"\\\\.\\COM10", "\\\\.\\COM3"}, {{3, "\\\\.\\COM3"}, {10, "\\\\.\\COM10"}}},
-      {"beyond COM12 unreachable", {"COM12", "COM13", "COM21"}, {{12, "COM12"}}},
+      {"beyond COM12 on their own numbers",
+       {"COM12", "COM13", "\\\\.\\COM200"},
+       {{12, "COM12"}, {13, "COM13"}, {200, "\\\\.\\COM200"}}},
+      {"beside devices of other names, which take the free COMs from COM1",
+       {"COM21", "/dev/ttyUSB0", "COM300"},
+       {{1, "/dev/ttyUSB0"}, {2, "COM300"}, {21, "COM21"}}},
       {"no ports", {}, {}},
   };
   for (const auto& c : cases) {

@@ -133,26 +133,4 @@ TEST(DeviceOrder, TheFirstTwelveTakeComOneToTwelve) {
             (QMap<int, QString>{{1, "/dev/ttyACM0"}, {2, "/dev/ttyS0"}}));
 }
 
-TEST(DeviceOrder, TheCommandLineNamesEveryWindowsPortByItsNumber) {
-  const struct {
-    const char* name;
-    QStringList paths;
-    QMap<int, QString> expected;
-  } cases[] = {
-      {"beyond the twelve",
-       {"\\\\.\\COM12", "\\\\.\\COM13", "\\\\.\\COM200", "\\\\.\\COM256"},
-       {{12, "\\\\.\\COM12"},
-        {13, "\\\\.\\COM13"},
-        {200, "\\\\.\\COM200"},
-        {256, "\\\\.\\COM256"}}},
-      {"beside devices of other names, which take the free COMs from COM1",
-       {"COM21", "/dev/ttyUSB0", "COM300"},
-       {{1, "/dev/ttyUSB0"}, {2, "COM300"}, {21, "COM21"}}},
-      {"no Windows names: as the window numbers them",
-       {"/dev/ttyS0", "/dev/ttyACM0"},
-       {{1, "/dev/ttyACM0"}, {2, "/dev/ttyS0"}}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(commandLineComPortMap(c.paths), c.expected) << c.name;
-}
-
 }  // namespace

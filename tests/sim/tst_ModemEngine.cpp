@@ -208,11 +208,13 @@ TEST(ModemEngineTest, ReplyFaultsShapeTheReply) {
       {Fault::NoiseInReply, {{0, reply.substr(0, 8) + noise + reply.substr(8)}}, std::nullopt},
       {Fault::SplitReply, {{0, reply.substr(0, 8)}, {333, reply.substr(8)}}, std::nullopt},
       {Fault::RejectSettings, {{0, reply}}, std::nullopt},
+      {Fault::RepeatedAnswer, {{0, reply}, {44, reply}}, std::nullopt},
   };
   for (const auto& c : cases) {
     ModemEngine modem;
     modem.slowAnswerDelayMs = 777;
     modem.splitPauseMs = 333;
+    modem.repeatPauseMs = 44;
     modem.setFault(c.fault, true);
     const auto responses = modem.receive("XD\r\n");
     ASSERT_EQ(responses.size(), 1u);
@@ -227,6 +229,40 @@ TEST(ModemEngineTest, ReplyFaultsShapeTheReply) {
     modem.setFault(c.fault, false);
     EXPECT_EQ(replyTo(modem, "XD\r\n"), reply);
   }
+}
+
+// The repeat is the answer as it was sent, refusal and split included, and it hits every
+// command while the other faults keep to their own.
+TEST(ModemEngineTest, RepeatedAnswerRepeatsEveryReplyAsSentBeforeAStrayLine) {
+  ModemEngine modem(sampleSettings());
+  modem.repeatPauseMs = 30;
+  modem.splitPauseMs = 200;
+  modem.setFault(Fault::RepeatedAnswer, true);
+  modem.setFault(Fault::RejectSettings, true);
+  modem.setFault(Fault::SplitReply, true);
+  modem.setFaultCommands({"GL:1"});
+  modem.strayLine = "STRAY\r\n";
+  modem.strayAfter = {"XD"};
+  const struct {
+    const char* line;
+    std::vector<sim::ReplyPart> parts;
+  } cases[] = {
+      {"GL:1\r\n", {{0, "NO"}, {200, "T\r\n"}, {30, "NO"}, {200, "T\r\n"}}},
+      {"GL:5\r\n", {{0, "OK\r\n"}, {30, "OK\r\n"}}},
+      {"XD\r\n", {{0, "XD:7[488.63MHz]\r\n"}, {30, "XD:7[488.63MHz]\r\n"}, {3, "STRAY\r\n"}}},
+      {"RESET\r\n", {}},
+  };
+  for (const auto& c : cases) {
+    const auto responses = modem.receive(c.line);
+    ASSERT_EQ(responses.size(), 1u);
+    const Response& r = responses[0];
+    ASSERT_EQ(r.parts.size(), c.parts.size()) << c.line;
+    for (std::size_t i = 0; i < r.parts.size(); ++i) {
+      EXPECT_EQ(r.parts[i].bytes, c.parts[i].bytes) << c.line << " part " << i;
+      EXPECT_EQ(r.parts[i].pauseMs, c.parts[i].pauseMs) << c.line << " part " << i;
+    }
+  }
+  EXPECT_EQ(modem.settings().powerCode, '5') << "the refused GL:1 changed nothing";
 }
 
 TEST(ModemEngineTest, RejectedOrIgnoredSettingsChangeNothing) {

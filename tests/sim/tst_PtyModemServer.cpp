@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
-#include <sstream>
+#include <mutex>
+#include <ostream>
 #include <thread>
 
 #include "engine/ModemEngine.h"
@@ -16,6 +18,7 @@
 #include "pty/PtyModemServer.h"
 #include "serial/QtSerialBackend.h"
 
+using sim::Fault;
 using sim::ModemEngine;
 using sim::ModemSettings;
 using sim::ObservedLine;
@@ -85,6 +88,42 @@ bool waitFor(Predicate done) {
   return true;
 }
 
+// The server's log as it is written, which a test can wait on instead of sleeping.
+class WaitableLog : public std::streambuf {
+ public:
+  // True once the log holds text, false when the bound passes first.
+  bool waitFor(const std::string& text) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return written_.wait_for(lock, std::chrono::milliseconds(kBoundMs),
+                             [&] { return text_.find(text) != std::string::npos; });
+  }
+  std::string text() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_;
+  }
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    const char byte = static_cast<char>(c);
+    xsputn(&byte, 1);
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      text_.append(s, static_cast<std::size_t>(n));
+    }
+    written_.notify_all();
+    return n;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable written_;
+  std::string text_;
+};
+
 TEST(ObservedLineTest, EvenAndNoneAreOneCaseOddAndSpeedAreTold) {
   const struct {
     speed_t speed;
@@ -120,7 +159,7 @@ TEST(ObservedLineTest, EvenAndNoneAreOneCaseOddAndSpeedAreTold) {
 class PtyServerTest : public ::testing::Test {
  protected:
   void startServer(const ModemSettings& settings = {}, PtyServerOptions options = {}) {
-    modem = std::make_unique<ModemEngine>(settings);
+    if (!modem) modem = std::make_unique<ModemEngine>(settings);
     options.log = &log;
     server = std::make_unique<PtyModemServer>(*modem, options);
     std::string error;
@@ -136,7 +175,18 @@ class PtyServerTest : public ::testing::Test {
     if (slave >= 0) ::close(slave);
   }
 
-  std::ostringstream log;
+  // The server runs on this clock from 0; it moves only when the test says.
+  void useTestClock(PtyServerOptions& options) {
+    options.clockMs = [this] { return clockNow.load(); };
+  }
+  void advanceClockTo(int64_t ms) {
+    clockNow = ms;
+    server->wake();
+  }
+
+  WaitableLog logBuffer;
+  std::ostream log{&logBuffer};
+  std::atomic<int64_t> clockNow{0};
   std::unique_ptr<ModemEngine> modem;
   std::unique_ptr<PtyModemServer> server;
   std::atomic<bool> stopFlag{false};
@@ -153,9 +203,9 @@ TEST_F(PtyServerTest, ProbeRoundTripThroughTheSlave) {
   writeAll(slave, "XD\r\n");
   EXPECT_EQ(readUntil(slave, "\r\n"), "XD:1[485.88MHz]\r\n");
   stopServer();
-  EXPECT_NE(log.str().find("9600,even/none,8,1  heard  \"%^CTS\\r\\n\""), std::string::npos)
-      << log.str();
-  EXPECT_NE(log.str().find("sent \"COMISOK\\r\\n\""), std::string::npos) << log.str();
+  EXPECT_NE(logBuffer.text().find("9600,even/none,8,1  heard  \"%^CTS\\r\\n\""), std::string::npos)
+      << logBuffer.text();
+  EXPECT_NE(logBuffer.text().find("sent \"COMISOK\\r\\n\""), std::string::npos) << logBuffer.text();
 }
 
 TEST_F(PtyServerTest, LinesAtOtherSettingsOrWhileEchoingAreNotHeard) {
@@ -181,7 +231,7 @@ TEST_F(PtyServerTest, LinesAtOtherSettingsOrWhileEchoingAreNotHeard) {
   writeAll(slave, "%^CTS\r\n");
   EXPECT_EQ(readUntil(slave, "COMISOK\r\n"), "COMISOK\r\n");
   stopServer();
-  const std::string text = log.str();
+  const std::string text = logBuffer.text();
   EXPECT_NE(text.find("9600,even/none,8,1  ignored (speed or parity differ)  \"XD\\r\\n\""),
             std::string::npos)
       << text;
@@ -264,7 +314,7 @@ TEST_F(PtyServerTest, UnplugEndsServingAndHangsUpTheSlave) {
   pollfd pfd{slave, POLLIN, 0};
   ASSERT_EQ(poll(&pfd, 1, kBoundMs), 1);
   EXPECT_TRUE(pfd.revents & POLLHUP);
-  EXPECT_NE(log.str().find("device unplugged"), std::string::npos);
+  EXPECT_NE(logBuffer.text().find("device unplugged"), std::string::npos);
 }
 
 TEST_F(PtyServerTest, RoundTripThroughTheQtSerialBackend) {
@@ -321,31 +371,123 @@ TEST_F(PtyServerTest, ProductionLineUnitsComeAndGoWithTheirSettingsLogged) {
   sim::ProductionLine line(*modem, {first, second}, 400, 300);
   PtyServerOptions options;
   options.productionLine = &line;
-  options.log = &log;
-  server = std::make_unique<PtyModemServer>(*modem, options);
-  std::string error;
-  ASSERT_TRUE(server->start(&error)) << error;
-  const int64_t started = steadyMs();
-  thread = std::thread([this] { server->runUntil(stopFlag); });
+  useTestClock(options);
+  startServer({}, options);
   slave = openSlave(server->slavePath(), B9600);
   ASSERT_GE(slave, 0);
   writeAll(slave, "XD:12\r\n");
+  ASSERT_TRUE(waitFor([&] { return server->linesReceived() == 1; }));
+  advanceClockTo(20);
   EXPECT_EQ(readUntil(slave, "OK\r\n"), "OK\r\n");
-  ASSERT_LT(steadyMs() - started, 400) << "too slow a machine for this test's timeline";
-  std::this_thread::sleep_for(std::chrono::milliseconds(450 - (steadyMs() - started)));
+
+  advanceClockTo(450);
+  ASSERT_TRUE(logBuffer.waitFor("unit 1 leaves")) << logBuffer.text();
   writeAll(slave, "XD\r\n");  // between the units: nobody answers
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  char buffer[64];
-  EXPECT_LT(::read(slave, buffer, sizeof buffer), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(750 - (steadyMs() - started)));
+  ASSERT_TRUE(logBuffer.waitFor("ignored (no unit on the line)  \"XD\\r\\n\"")) << logBuffer.text();
+
+  advanceClockTo(700);
+  ASSERT_TRUE(logBuffer.waitFor("unit 2 arrives")) << logBuffer.text();
   writeAll(slave, "XD\r\n");
+  ASSERT_TRUE(waitFor([&] { return server->linesReceived() == 3; }));
+  advanceClockTo(720);
+  // Replies are written in order, so an answer to the line between the units would come first.
   EXPECT_EQ(readUntil(slave, "\r\n"), "XD:9[490.07MHz]\r\n");
   stopServer();
-  const std::string text = log.str();
+  const std::string text = logBuffer.text();
   EXPECT_NE(text.find("unit 1 arrives {\"channel\": 4,"), std::string::npos) << text;
   EXPECT_NE(text.find("unit 1 leaves {\"channel\": 12,"), std::string::npos) << text;
-  EXPECT_NE(text.find("ignored (no unit on the line)  \"XD\\r\\n\""), std::string::npos) << text;
   EXPECT_NE(text.find("unit 2 arrives {\"channel\": 9,"), std::string::npos) << text;
+}
+
+// An adapter's line noise does not wait for a unit: the burst comes on an empty line too.
+TEST_F(PtyServerTest, BurstComesWhileNoUnitIsOnTheLine) {
+  modem = std::make_unique<ModemEngine>();
+  modem->burstPeriodMs = 500;
+  modem->setFault(Fault::UnsolicitedBurst, true);
+  sim::ProductionLine line(*modem, {ModemSettings{}}, 100, 1000);
+  PtyServerOptions options;
+  options.productionLine = &line;
+  useTestClock(options);
+  startServer({}, options);
+  slave = openSlave(server->slavePath(), B9600);
+  ASSERT_GE(slave, 0);
+  advanceClockTo(200);
+  ASSERT_TRUE(logBuffer.waitFor("unit 1 leaves")) << logBuffer.text();
+  advanceClockTo(600);  // the unit left at 100 ms; the next arrives at 1100 ms
+  EXPECT_EQ(readUntil(slave, modem->burst), modem->burst);
+}
+
+// The deafness starts when the new settings apply and ends after its time, at those settings.
+TEST_F(PtyServerTest, DeafAfterSerialSwitchIgnoresLinesUntilThePauseIsOver) {
+  modem = std::make_unique<ModemEngine>();
+  modem->deafAfterSwitchMs = 300;
+  modem->setFault(Fault::DeafAfterSerialSwitch, true);
+  PtyServerOptions options;
+  useTestClock(options);
+  startServer({}, options);
+  slave = openSlave(server->slavePath(), B9600);
+  ASSERT_GE(slave, 0);
+  writeAll(slave, "CKSULV:19200O\r\n");
+  ASSERT_TRUE(waitFor([&] { return server->linesReceived() == 1; }));
+  advanceClockTo(20);
+  EXPECT_EQ(readUntil(slave, "OK\r\n"), "OK\r\n");
+  ASSERT_TRUE(logBuffer.waitFor("serial settings now 19200O, deaf for 300 ms")) << logBuffer.text();
+  setLine(slave, B19200, PARODD);
+  writeAll(slave, "CK\r\n");
+  ASSERT_TRUE(logBuffer.waitFor("ignored (deaf after a serial change)  \"CK\\r\\n\""))
+      << logBuffer.text();
+  advanceClockTo(320);
+  writeAll(slave, "CK\r\n");
+  ASSERT_TRUE(waitFor([&] { return server->linesReceived() == 3; }));
+  advanceClockTo(340);
+  EXPECT_EQ(readUntil(slave, "\r\n"), "CK:19200O\r\n");
+}
+
+// A USB adapter that drops out: the holder of the port is hung up, the link is missing for
+// the time, then leads to a new slave where the same modem answers at the settings it had.
+TEST_F(PtyServerTest, DropoutHangsUpRemovesTheLinkAndBringsTheSameModemBackThere) {
+  const std::string link = ::testing::TempDir() + "dravlin-sim-dropout-" + std::to_string(getpid());
+  ::unlink(link.c_str());
+  ModemSettings settings;
+  settings.serialBaud = 19200;
+  settings.parity = 'O';
+  PtyServerOptions options;
+  options.linkPath = link;
+  options.dropouts = {{100, 200}};
+  useTestClock(options);
+  startServer(settings, options);
+  slave = openSlave(link, B19200, PARODD);
+  ASSERT_GE(slave, 0);
+  writeAll(slave, "XD:9\r\n");
+  ASSERT_TRUE(waitFor([&] { return server->linesReceived() == 1; }));
+  advanceClockTo(20);
+  EXPECT_EQ(readUntil(slave, "OK\r\n"), "OK\r\n");
+  advanceClockTo(90);
+  writeAll(slave, "GL\r\n");  // its answer falls due at 110 ms, in the dropout
+  ASSERT_TRUE(waitFor([&] { return server->linesReceived() == 2; }));
+
+  advanceClockTo(100);
+  ASSERT_TRUE(logBuffer.waitFor("device gone for 200 ms (dropout)")) << logBuffer.text();
+  pollfd pfd{slave, POLLIN, 0};
+  ASSERT_EQ(poll(&pfd, 1, kBoundMs), 1);
+  EXPECT_TRUE(pfd.revents & POLLHUP);
+  struct stat st;
+  EXPECT_NE(lstat(link.c_str(), &st), 0) << "the path is missing while the device is gone";
+  EXPECT_LT(openSlave(link, B19200, PARODD), 0);
+  ::close(slave);
+
+  advanceClockTo(300);
+  ASSERT_TRUE(logBuffer.waitFor("device back at /dev/pts/")) << logBuffer.text();
+  slave = openSlave(link, B19200, PARODD);
+  ASSERT_GE(slave, 0);
+  writeAll(slave, "XD\r\n");
+  ASSERT_TRUE(waitFor([&] { return server->linesReceived() == 3; }));
+  advanceClockTo(320);
+  EXPECT_EQ(readUntil(slave, "\r\n"), "XD:9[490.07MHz]\r\n")
+      << "the same modem, and no answer left over from before the dropout";
+  stopServer();
+  server.reset();
+  EXPECT_NE(lstat(link.c_str(), &st), 0);
 }
 
 }  // namespace

@@ -272,6 +272,45 @@ TEST_F(LinkTest, SerialSwitchHappensAfterTheAcknowledgementHasArrived) {
   EXPECT_EQ(sendAndCollect("CK\r\n"), "CK:19200O\r\n");
 }
 
+// A modem that reconfigures its own port: deaf at its new settings until the pause is over.
+TEST_F(LinkTest, DeafAfterSerialSwitchHearsNothingUntilThePauseIsOver) {
+  modem.deafAfterSwitchMs = 300;
+  modem.setFault(Fault::DeafAfterSerialSwitch, true);
+  openAt(kB9600, k8N1);
+  send("CKSULV:19200O\r\n");
+  clock.advanceTo(40);  // the OK ends at 39.8 ms: deaf until 339.8 ms
+  EXPECT_EQ(readAll(), "OK\r\n");
+  ASSERT_EQ(link.ioctl(1, kB19200, kBits8 | kParityOdd), kSioOk);
+  // CK at 19200 odd takes 2.3 ms; its answer would be there 23 ms after it was sent.
+  const struct {
+    int64_t sendAt;
+    int64_t lookAt;
+    bool heard;
+  } cases[] = {{40, 300, false}, {337, 340, false}, {340, 400, true}};
+  for (const auto& c : cases) {
+    clock.advanceTo(c.sendAt);
+    link.clearReceived();
+    send("CK\r\n");
+    clock.advanceTo(c.lookAt);
+    ASSERT_EQ(link.received().size(), 1u);
+    EXPECT_EQ(link.received()[0].heard, c.heard) << c.sendAt;
+    EXPECT_EQ(readAll(), c.heard ? "CK:19200O\r\n" : "") << c.sendAt;
+  }
+}
+
+TEST_F(LinkTest, RepeatedAnswerArrivesAgainAfterThePause) {
+  modem.repeatPauseMs = 25;
+  modem.setFault(Fault::RepeatedAnswer, true);
+  openAt(kB9600, k8N1);
+  send("GL\r\n");  // arrives at 4.2 ms; the answer ends at 30.4 ms, its repeat at 61.7 ms
+  clock.advanceTo(31);
+  EXPECT_EQ(readAll(), "GL:8\r\n");
+  clock.advanceTo(55);
+  EXPECT_EQ(link.iqueue(1), 0);
+  clock.advanceTo(62);
+  EXPECT_EQ(readAll(), "GL:8\r\n");
+}
+
 TEST_F(LinkTest, SlowAnswerArrivesAfterTheSlowDelay) {
   modem.slowAnswerDelayMs = 900;
   modem.setFault(Fault::SlowAnswer, true);

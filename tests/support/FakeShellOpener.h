@@ -11,6 +11,13 @@ class FakeShellOpener : public ShellOpener {
     return succeed;
   }
 
+  bool openAsPlainText(const QString& path) override {
+    openedAsPlainText.append(path);
+    return plainTextSucceeds;
+  }
+
   bool succeed = true;
+  bool plainTextSucceeds = true;
   QStringList opened;
+  QStringList openedAsPlainText;
 };

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "RadioFixture.h"
+#include "support/SystemPaths.h"
 #include "ui/Language.h"
 #include "ui/OperationProgress.h"
 
@@ -101,7 +102,7 @@ TEST_F(EnglishWindow, HelpOpensTheEnglishGuideAndSaysSoWhenItIsMissing) {
   const QString path = QDir::currentPath() + "/readme-en.txt";
   ASSERT_FALSE(QFileInfo::exists(path));
   shell.succeed = false;
-  boxes.expect(BoxKind::Warning, "Cannot open the file " + path + "!");
+  boxes.expect(BoxKind::Warning, "Cannot open the file " + systemWritten(path) + "!");
   window->helpAction->trigger();
   EXPECT_EQ(shell.opened, QStringList{path});
 }

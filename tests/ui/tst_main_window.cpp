@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
@@ -21,6 +23,7 @@
 #include "support/FakeFileChooser.h"
 #include "support/FakeMessageBoxes.h"
 #include "support/FakeShellOpener.h"
+#include "support/SystemPaths.h"
 #include "support/VirtualClock.h"
 #include "ui/FakeSerial.h"
 #include "ui/OperationState.h"
@@ -353,13 +356,37 @@ TEST_F(MainWindowTest, HelpOpensTheReadmeOfTheCurrentDirectory) {
   EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(MainWindowTest, HelpThatCannotOpenWarnsWithThePath) {
-  const QString path = QDir::currentPath() + "/readme.txt";
-  shell.succeed = false;
-  boxes.expect(BoxKind::Warning, path + "文件打开出错！");
-  window.helpAction->trigger();
-  EXPECT_EQ(shell.opened, QStringList{path});
-  EXPECT_EQ(boxes.shown().size(), 1u);
+// The desktop's viewer first; without one, the system's own plain-text viewer for a guide
+// that is there; the box, in the system's way of writing the path, when neither opens it.
+TEST_F(MainWindowTest, HelpThatCannotOpenTriesThePlainTextViewerThenWarnsWithThePath) {
+  const struct {
+    const char* name;
+    bool guideThere, plainTextSucceeds, box;
+  } cases[] = {
+      {"no viewer for the guide: the plain-text viewer", true, true, false},
+      {"neither opens it", true, false, true},
+      {"no guide: only the box", false, true, true},
+  };
+  const QString workingFolder = QDir::currentPath();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const QString path = QDir::currentPath() + "/readme.txt";
+    if (c.guideThere) {
+      QFile guide(path);
+      ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+    }
+    shell = FakeShellOpener{};
+    shell.succeed = false;
+    shell.plainTextSucceeds = c.plainTextSucceeds;
+    if (c.box) boxes.expect(BoxKind::Warning, systemWritten(path) + "文件打开出错！");
+    window.helpAction->trigger();
+    EXPECT_EQ(shell.opened, QStringList{path});
+    EXPECT_EQ(shell.openedAsPlainText, c.guideThere ? QStringList{path} : QStringList{});
+    EXPECT_EQ(boxes.outstanding(), 0);
+    ASSERT_TRUE(QDir::setCurrent(workingFolder));
+  }
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindow) {

@@ -80,7 +80,7 @@ class PortDialogTest : public ::testing::Test {
     return {std::begin(lineSettings::portOpened), std::end(lineSettings::portOpened)};
   }
   static std::vector<int> flagsFor(std::initializer_list<int> openPorts) {
-    std::vector<int> flags(12, 0);
+    std::vector<int> flags(std::size(lineSettings::portOpened), 0);
     for (int port : openPorts) flags[port - 1] = 1;
     return flags;
   }
@@ -562,6 +562,67 @@ TEST_F(PortDialogDevices, ShowingTheDialogGivesNewDevicesFreeComsNamedWithTheirU
   EXPECT_EQ(items, (QStringList{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
                                 "COM9", "COM10", "COM11", "COM12"}));
   dialog->hide();
+}
+
+// Windows names its ports COMn, USB adapters often beyond COM12: each higher COMn follows
+// the twelve under its own name, opens as itself, and counts as one of the dialog's ports.
+TEST_F(PortDialogDevices, HigherComsTheSystemNamesFollowTheTwelveAndOpenAsThemselves) {
+  const SerialDevice com15 = {"\\\\.\\COM15", {}, "USB-SERIAL CH340", 0x1a86, 0x7523};
+  devices.plug(SerialDevice::atPath("COM1"));
+  devices.plug(SerialDevice::atPath("COM3"));
+  devices.plug(com15);
+  create();
+  const auto items = [this] {
+    QStringList texts;
+    for (int i = 0; i < dialog->portList->count(); ++i) texts << dialog->portList->itemText(i);
+    return texts;
+  };
+  const QStringList twelve = {"COM1", "COM2", "COM3", "COM4",  "COM5",  "COM6",
+                              "COM7", "COM8", "COM9", "COM10", "COM11", "COM12"};
+  EXPECT_EQ(items(), twelve + QStringList{"COM15"});
+  EXPECT_EQ(dialog->portList->itemData(12, Qt::ToolTipRole).toString(),
+            "\\\\.\\COM15 (USB-SERIAL CH340, 1a86:7523)");
+
+  devices.plug(SerialDevice::atPath("COM200"));
+  devices.plug(SerialDevice::atPath("COM13"));
+  dialog->show();
+  EXPECT_EQ(items(), twelve + QStringList({"COM13", "COM15", "COM200"}));
+  pick(dialog->portList, "COM15");
+  expectLineShows("设备: \\\\.\\COM15 (USB-SERIAL CH340, 1a86:7523)");
+  expectButtons(true, false);
+  serial.log.clear();
+  dialog->openButton->click();
+  EXPECT_EQ(serial.log, (Log{"open 15", "baud 15 12", "ioctl 15 12 3", "close 1"}));
+  EXPECT_EQ(lineSettings::port, 15);
+  EXPECT_EQ(openFlags(), flagsFor({15}));
+
+  // Unplugged, COM15 keeps its item, shown absent; COM1 closes it as any other port.
+  devices.unplug(com15.path);
+  dialog->show();
+  EXPECT_EQ(items(), twelve + QStringList({"COM13", "COM15", "COM200"}));
+  EXPECT_EQ(dialog->portList->currentText(), "COM15");
+  expectButtons(false, true);
+  pick(dialog->portList, "COM1");
+  serial.log.clear();
+  dialog->openButton->click();
+  EXPECT_EQ(serial.log, (Log{"open 1", "baud 1 12", "ioctl 1 12 3", "close 15"}));
+  EXPECT_EQ(openFlags(), flagsFor({1}));
+  pick(dialog->portList, "COM15");
+  expectButtons(true, false);
+}
+
+TEST_F(PortDialogDevices, OnlyAnItemTextThatIsExactlyComNOpens) {
+  create();
+  serial.log.clear();
+  for (const char* text : {"com2", "COM02", "COM0", "COM257", "\\\\.\\COM2", "COM2 "}) {
+    SCOPED_TRACE(text);
+    dialog->portList->setItemText(1, text);
+    dialog->portList->setCurrentIndex(1);
+    expectBoxes({"端口的选项超过可选范围！"});
+    dialog->onOpenClicked();
+  }
+  EXPECT_TRUE(serial.log.empty());
+  EXPECT_EQ(lineSettings::port, 1);
 }
 
 TEST_F(PortDialogDevices, ANamedCom1OpensWithoutListingTheDevicesUntilTheyAreNeeded) {

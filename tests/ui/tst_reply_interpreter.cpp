@@ -46,14 +46,17 @@ TEST_F(Interpreter, AcknowledgementTextAndBoxFollowThePendingAction) {
   }
 }
 
-TEST_F(Interpreter, TheFourthAcknowledgementAtStepFourCompletesTheWrite) {
+TEST_F(Interpreter, TheAcknowledgementOfTheLastStepStillWaitingCompletesTheWrite) {
   PendingAction = kActionWrite;
   ActionStep = 4;
+  window->stepReplies.start(StepReplies::Kind::Write);
   window->serialSpeedList->setCurrentIndex(4);   // 19200
   window->serialParityList->setCurrentIndex(1);  // odd
-  parse("OK\r\nOK\r\nOK\r\n");                   // two in one text are both counted
+  for (int step = 1; step <= 3; ++step) window->stepReplies.sent(step, true);
+  parse("OK\r\nOK\r\nOK\r\n");  // several in one text are all counted
   EXPECT_EQ(WriteAckCount, 3);
   EXPECT_EQ(panel(1), u8("9600,NONE(无校验)8,1"));
+  window->stepReplies.sent(4, true);
   expectInformation("设置成功!");
   parse("OK\r\n");
   EXPECT_EQ(WriteAckCount, 0);
@@ -62,15 +65,23 @@ TEST_F(Interpreter, TheFourthAcknowledgementAtStepFourCompletesTheWrite) {
   EXPECT_EQ(panel(1), u8("19200,8,1,1,ODD(奇校验)"));
   EXPECT_EQ(panel(2), u8("设置成功!"));
   EXPECT_EQ(lineSettings::speedCode, kB9600) << "the PC port is not reconfigured";
+  parse("OK\r\n");
+  EXPECT_EQ(WriteAckCount, 1) << "a write completes once";
 }
 
-TEST_F(Interpreter, CompletionDoesNotDependOnThePendingAction) {
-  PendingAction = kActionRead;
-  ActionStep = 4;
-  WriteAckCount = 3;
-  expectInformation("设置成功!");
-  parse("OK\r\n");
-  EXPECT_EQ(WriteAckCount, 0);
+// Counting alone no longer completes a write: the acknowledgements must be its steps'.
+TEST_F(Interpreter, AcknowledgementsOutsideAWritesStepsCompleteNothing) {
+  for (const QString& action : {kActionRead, kActionWrite}) {
+    SCOPED_TRACE(action.toStdString());
+    PendingAction = action;
+    ActionStep = 4;
+    WriteAckCount = 3;
+    window->stepReplies.start(action == kActionRead ? StepReplies::Kind::Read
+                                                    : StepReplies::Kind::Write);
+    parse("OK\r\n");
+    EXPECT_EQ(WriteAckCount, 4);
+    EXPECT_EQ(panel(1), u8("9600,NONE(无校验)8,1"));
+  }
 }
 
 TEST_F(Interpreter, DetectionAnswerCountsOncePerScanAndBoxesOnlyForDetectionAlone) {

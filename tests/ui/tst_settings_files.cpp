@@ -10,6 +10,7 @@
 #include "cli/CliRunner.h"
 #include "support/BadSettingsFiles.h"
 #include "support/FileSizeLimit.h"
+#include "support/SystemPaths.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST_F(SettingsFiles, ASaveAfterAReadHoldsWhatTheCommandLineReads) {
   ASSERT_EQ(files.asked().size(), 1u);
   EXPECT_EQ(files.asked()[0].suggested, "KD-MW806-ch7.json");
   EXPECT_EQ(files.asked()[0].filter, u8("参数文件 (*.json)"));
-  EXPECT_EQ(panel(2), u8("参数已保存到") + path);
+  EXPECT_EQ(panel(2), u8("参数已保存到") + systemWritten(path));
 
   QJsonObject expected = cliReadJson();
   expected.remove("port");
@@ -236,7 +237,8 @@ TEST_F(SettingsFiles, ABadFileShowsOneBoxAndChangesNothing) {
   for (const BadSettingsFile& bad : badSettingsFiles()) {
     ASSERT_EQ(texts.count(bad.name), 1u) << "no wording for " << bad.name;
     const QString path = makeBadSettingsFile(dir, bad);
-    boxes.expect(BoxKind::Warning, u8(texts.at(bad.name).c_str()).replace("%1", path));
+    boxes.expect(BoxKind::Warning,
+                 u8(texts.at(bad.name).c_str()).replace("%1", systemWritten(path)));
     load(path);
     EXPECT_EQ(boxes.outstanding(), 0) << bad.name;
     EXPECT_EQ(shown(), before) << bad.name;
@@ -287,7 +289,7 @@ TEST_F(SettingsFiles, AFailedOrCancelledSaveKeepsTheOldFile) {
   QFile refused(underAFile);
   ASSERT_FALSE(refused.open(QIODevice::WriteOnly));
   boxes.expect(BoxKind::Warning,
-               u8("参数文件保存失败: ") + underAFile + "\n" + refused.errorString());
+               u8("参数文件保存失败: ") + systemWritten(underAFile) + "\n" + refused.errorString());
   save(underAFile);
   EXPECT_EQ(contents(old), oldText);
 
@@ -296,7 +298,8 @@ TEST_F(SettingsFiles, AFailedOrCancelledSaveKeepsTheOldFile) {
   if (!kFileSizeLimits) return;
   FileSizeLimit limit(16);
   boxes.onOpen = [&](const FakeMessageBoxes::Box&) { limit.lift(); };
-  boxes.expect(BoxKind::Warning, u8("参数文件保存失败: ") + old + "\nFile too large");
+  boxes.expect(BoxKind::Warning,
+               u8("参数文件保存失败: ") + systemWritten(old) + "\nFile too large");
   save(old);
   limit.lift();
   EXPECT_EQ(contents(old), oldText);

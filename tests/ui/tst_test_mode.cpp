@@ -107,4 +107,14 @@ TEST_F(TestMode, AFrequencyStepDuringTheScanReplacesTheTestCommand) {
   EXPECT_EQ(WorkMode, Mode::Idle);
 }
 
+TEST_F(TestMode, TheFrequencyStepThatReplacedTheTestCommandReportsItsOwnSuccess) {
+  window->onTxTestClicked();
+  clock.advance(300);
+  window->onFrequencyUpClicked();
+  clock.advance(2000);
+  EXPECT_EQ(heard(), (std::vector<std::string>{"%^CTS\r\n", "LCAPDEC\r\n"}));
+  EXPECT_EQ(panel(2), u8("调高频点成功!"));
+  EXPECT_EQ(WorkMode, Mode::TxTest);
+}
+
 }  // namespace

@@ -14,8 +14,8 @@ const Wire kWriteWire = {{"%^CTS\r\n", 0},
                          {"GL:1\r\n", 2400},
                          {"KZSULV:100K\r\n", 3200},
                          {"CKSULV:19200O\r\n", 4000}};
-// One sequencer interval after the last step.
-constexpr int64_t kDeadline = 4800;
+// One sequencer interval after the last step, and the reception's hand-over time beyond.
+constexpr int64_t kDeadline = 5100;
 
 class UnansweredWrite : public RadioFixture {
  protected:
@@ -75,8 +75,104 @@ TEST_F(UnansweredWrite, ARefusedSettingIsNamedInPanel2AndOneSetFailedBoxOpensAtT
   EXPECT_EQ(boxes.shown().size(), 4u) << "one box a write";
 }
 
-TEST_F(UnansweredWrite,
-       AnUnansweredLastSettingFailsTheWriteAndALateAcknowledgementStillCompletesIt) {
+TEST_F(UnansweredWrite, ASilentSettingIsTheOneNamed) {
+  const struct {
+    const char* silent;
+    const char* failure;
+  } cases[] = {
+      {"XD:", "设置信道与频率失败!"},
+      {"GL:", "设置发射功率失败!"},
+      {"KZSULV:", "设置空中波特率失败!"},
+      {"CKSULV:", "设置串口波特率失败!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.silent);
+    resetOperationState();
+    link.clearReceived();
+    modem.setSettings(channel7Modem());
+    modem.setFaultCommands({c.silent});
+    modem.setFault(sim::Fault::NoAnswer, true);
+    const int64_t start = clock.now();
+    expectWarning("设置失败!");
+    window->onWriteClicked();
+    clock.advanceTo(start + 6000);
+    ASSERT_EQ(boxes.outstanding(), 0);
+    EXPECT_EQ(boxes.shown().back().openedAt, start + kDeadline);
+    EXPECT_EQ(panel(2), u8(c.failure));
+    Wire sinceStart;
+    for (const auto& [command, at] : wire()) sinceStart.push_back({command, at - start});
+    EXPECT_EQ(sinceStart, kWriteWire);
+    expectDialogAndPanel1Unchanged();
+    clock.advance(5000);
+  }
+  EXPECT_EQ(boxes.shown().size(), 4u) << "one box a write";
+}
+
+// Gathered before the power step went out, the channel's slow acknowledgement is the
+// channel's, though it is interpreted after that step.
+TEST_F(UnansweredWrite, AnAcknowledgementIsPlacedByWhenItArrivedNotWhenItWasInterpreted) {
+  modem.setFaultCommands({"XD:", "GL:"});
+  modem.setFault(sim::Fault::NoAnswer, true);
+  expectWarning("设置失败!");
+  window->onWriteClicked();
+  clock.advanceTo(2250);
+  link.inject("OK\r\n");
+  clock.advanceTo(2401);
+  ASSERT_EQ(panel(2), u8("设置发射功率......")) << "not interpreted yet";
+  clock.advanceTo(6000);
+  EXPECT_EQ(panel(2), u8("设置发射功率失败!"));
+  EXPECT_EQ(wire(), kWriteWire);
+}
+
+// An "OK" that reaches the window after the write started and before its first step is
+// not an acknowledgement of any step.
+TEST_F(UnansweredWrite, ALeftoverAcknowledgementCountsForNoStep) {
+  const struct {
+    const char* refused;  // nullptr: every setting acknowledged
+    BoxKind verdict;
+    const char* text;
+    int64_t earliest;
+  } cases[] = {
+      {"GL:", BoxKind::Warning, "设置失败!", kDeadline},
+      {nullptr, BoxKind::Information, "设置成功!", 4000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    resetOperationState();
+    link.clearReceived();
+    modem.setSettings(channel7Modem());
+    modem.setFaultCommands(c.refused ? std::set<std::string>{c.refused} : std::set<std::string>{});
+    modem.setFault(sim::Fault::RejectSettings, c.refused != nullptr);
+    const int64_t start = clock.now();
+    boxes.expect(c.verdict, u8(c.text));
+    window->onWriteClicked();
+    clock.advanceTo(start + 1000);
+    link.inject("OK\r\n");
+    clock.advanceTo(start + 6000);
+    ASSERT_EQ(boxes.outstanding(), 0);
+    EXPECT_GT(boxes.shown().back().openedAt, start + c.earliest - 1);
+    if (c.refused) expectDialogAndPanel1Unchanged();
+    clock.advance(5000);
+  }
+  EXPECT_EQ(boxes.shown().size(), 2u) << "one box a write";
+}
+
+// The last answer comes late for the interval but is gathered before it ends: it is judged
+// in time and gives the one verdict.
+TEST_F(UnansweredWrite, ALateLastAcknowledgementGivesOneVerdict) {
+  modem.setFaultCommands({"CKSULV:"});
+  modem.setFault(sim::Fault::SlowAnswer, true);
+  modem.slowAnswerDelayMs = 700;
+  expectInformation("设置成功!");
+  window->onWriteClicked();
+  clock.advance(8000);
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(panel(2), u8("设置成功!"));
+  EXPECT_EQ(panel(1), u8("19200,8,1,1,ODD(奇校验)"));
+  EXPECT_EQ(wire(), kWriteWire);
+}
+
+TEST_F(UnansweredWrite, AnAcknowledgementAfterTheFailureCorrectsThePanelsWithoutASecondBox) {
   modem.setFaultCommands({"CKSULV:"});
   modem.setFault(sim::Fault::SlowAnswer, true);
   modem.slowAnswerDelayMs = 1500;
@@ -85,10 +181,12 @@ TEST_F(UnansweredWrite,
   clock.advanceTo(kDeadline + 1);
   EXPECT_EQ(panel(2), u8("设置串口波特率失败!"));
   expectDialogAndPanel1Unchanged();
-  // The acknowledgement counts as the fourth whenever it comes, as it always has.
-  expectInformation("设置成功!");
-  clock.advance(2000);
+  clock.advance(3000);
+  EXPECT_EQ(boxes.shown().size(), 1u) << "no contrary \"设置成功!\"";
+  EXPECT_EQ(panel(2), u8("设置成功!"));
   EXPECT_EQ(panel(1), u8("19200,8,1,1,ODD(奇校验)"));
+  EXPECT_EQ(dialog->speedList->currentText(), "19200");
+  EXPECT_EQ(dialog->parityList->currentText(), u8("ODD(奇校验)"));
   EXPECT_EQ(wire(), kWriteWire);
 }
 
@@ -154,22 +252,83 @@ TEST_F(UnansweredRead, EachMissingReplyIsReportedAtTheDeadlineWithOneReadFailedB
   EXPECT_EQ(boxes.shown().size(), 4u) << "one box a read";
 }
 
-TEST_F(UnansweredRead, ALateReplyIsStillShownAndCompletesTheReadAfterItsFailure) {
-  modem.setFaultCommands({"CK"});
-  modem.setFault(sim::Fault::SlowAnswer, true);
-  modem.slowAnswerDelayMs = 1500;  // after the deadline
-  expectWarning("读取失败!");
-  window->onReadClicked();
-  clock.advanceTo(kDeadline + 1);
-  EXPECT_EQ(panel(2), u8("串口波特率读取失败!"));
-  EXPECT_EQ(window->serialSpeedList->currentIndex(), -1);
-  EXPECT_EQ(window->powerList->currentText(), u8("中(+11dBm)"));
-  // The reply is shown when it comes, and with it all four are in.
+TEST_F(UnansweredRead, ALateLastReplyGivesOneVerdict) {
+  const struct {
+    int delayMs;
+    BoxKind verdict;
+    const char* text;
+  } cases[] = {
+      // Gathered before the interval ends: judged in time.
+      {700, BoxKind::Information, "读取成功！"},
+      // After the failure: shown, without a contrary box.
+      {1500, BoxKind::Warning, "读取失败!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.delayMs);
+    resetOperationState();
+    link.clearReceived();
+    modem.setFaultCommands({"CK"});
+    modem.setFault(sim::Fault::SlowAnswer, true);
+    modem.slowAnswerDelayMs = c.delayMs;
+    const int64_t start = clock.now();
+    window->powerList->setCurrentIndex(0);
+    const size_t before = boxes.shown().size();
+    boxes.expect(c.verdict, u8(c.text));
+    window->onReadClicked();
+    clock.advanceTo(start + 8000);
+    ASSERT_EQ(boxes.outstanding(), 0);
+    EXPECT_EQ(boxes.shown().size(), before + 1);
+    EXPECT_EQ(window->serialSpeedList->currentText(), "9600");
+    EXPECT_EQ(window->powerList->currentText(), u8("中(+11dBm)"));
+    EXPECT_EQ(panel(2), u8("读串口波特率成功!"));
+    Wire sinceStart;
+    for (const auto& [command, at] : wire()) sinceStart.push_back({command, at - start});
+    EXPECT_EQ(sinceStart, kReadWire);
+  }
+}
+
+TEST_F(UnansweredRead, ACompleteReadAndAnExtraSerialSettingsReplyEachSayReadDone) {
   expectInformation("读取成功！");
-  clock.advance(2000);
-  EXPECT_EQ(window->serialSpeedList->currentText(), "9600");
-  EXPECT_EQ(panel(2), u8("读串口波特率成功!"));
-  EXPECT_EQ(wire(), kReadWire);
+  window->onReadClicked();
+  clock.advance(6000);
+  expectInformation("读取成功！");
+  link.inject("CK:9600N\r\n");
+  clock.advance(1000);
+  EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
+// A broadcast started before the read's or write's report is due takes the window over.
+TEST_F(UnansweredRead, ABroadcastStartedBeforeTheReportDropsIt) {
+  const struct {
+    void (MainWindow::*start)();
+    void (MainWindow::*stop)();
+    const char* running;
+    const char* afterStop;  // the stop's own box, if any
+  } cases[] = {
+      {&MainWindow::onPowerBroadcastStartClicked, &MainWindow::onPowerBroadcastStopClicked,
+       "发射功率空中设置......", nullptr},
+      {&MainWindow::onChannelBroadcastStartClicked, &MainWindow::onChannelBroadcastStopClicked,
+       "信道与频率空中设置......", "信道与频率本地设置成功!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.running);
+    resetOperationState();
+    link.clearReceived();
+    modem.setFaultCommands({"GL"});
+    modem.setFault(sim::Fault::NoAnswer, true);
+    const int64_t start = clock.now();
+    const size_t before = boxes.shown().size();
+    window->onReadClicked();
+    clock.advanceTo(start + 4300);
+    ASSERT_EQ(WorkMode, Mode::Idle);
+    (window.get()->*c.start)();
+    clock.advanceTo(start + 7000);
+    EXPECT_EQ(panel(2), u8(c.running));
+    EXPECT_EQ(boxes.shown().size(), before) << "no \"读取失败!\" over the broadcast";
+    if (c.afterStop) expectInformation(c.afterStop);
+    (window.get()->*c.stop)();
+    clock.advance(3000);
+  }
 }
 
 TEST_F(UnansweredRead, AReadMissingAnEarlierReplyNeverSaysSuccess) {
@@ -199,34 +358,113 @@ TEST_F(UnansweredRead, FailedSendsAreReportedByTheirStepsAndNotAgainAtTheDeadlin
   EXPECT_EQ(panel(2), u8("串口波特率读取失败!"));
 }
 
-// The steps of a write take the acknowledgements in order; a read's replies name their step.
-TEST(StepReplies, WhichStepsAreLeftUnanswered) {
+// A write's acknowledgements are placed by when they arrived; a read's replies name their
+// step. Each case lists which step took each acknowledgement, in the order handed over.
+TEST(StepReplies, EachAcknowledgementGoesToTheStepItArrivedAfter) {
   using Kind = StepReplies::Kind;
-  enum Event { Sent, SendFailed, Ok, Not, Answer1, Answer2, Answer3, Answer4 };
+  // Ok and Not arrive at once and wait in reception; HandOver interprets what waits.
+  enum Event { Sent, SendFailed, Ok, Not, HandOver, Answer1, Answer2, Answer3, Answer4 };
   const struct {
+    const char* what;
     Kind kind;
     std::vector<Event> events;
+    std::vector<int> takers;
     std::vector<int> unanswered;
     bool complete;
   } cases[] = {
-      {Kind::Write, {Sent, Ok, Sent, Ok, Sent, Ok, Sent, Ok}, {}, true},
-      {Kind::Write, {Sent, Sent, Ok, Not, Sent, Ok, Sent, Ok}, {2}, false},
-      {Kind::Write, {Sent, Sent, Sent, Sent, Ok, Ok}, {3, 4}, false},
-      // An acknowledgement before the first step belongs to no step.
-      {Kind::Write, {Ok, Sent, Sent, Ok, Sent, Sent, Ok}, {3, 4}, false},
-      {Kind::Write, {SendFailed, Sent, Ok, Sent, Ok, Sent, Ok}, {}, false},
-      {Kind::Write, {Sent, Answer1, Sent, Sent, Sent}, {1, 2, 3, 4}, false},
-      {Kind::Read, {Sent, Sent, Sent, Sent, Answer4, Answer2, Answer1, Answer3}, {}, true},
-      {Kind::Read, {Sent, Ok, Sent, Answer2, Sent, Not, Sent, Answer4}, {1, 3}, false},
-      {Kind::Read, {Sent, Answer1, SendFailed, Sent, Answer3, Sent}, {4}, false},
-      {Kind::Read, {Sent, Sent}, {1, 2}, false},
-      {Kind::None, {Sent, Sent, Ok}, {}, false},
+      {"all answered, each handed over after the next step went out",
+       Kind::Write,
+       {Sent, Ok, Sent, HandOver, Ok, Sent, HandOver, Ok, Sent, HandOver, Ok, HandOver},
+       {1, 2, 3, 4},
+       {},
+       true},
+      {"silent first step",
+       Kind::Write,
+       {Sent, Sent, Ok, Sent, HandOver, Ok, Sent, HandOver, Ok, HandOver},
+       {2, 3, 4},
+       {1},
+       false},
+      {"silent second step",
+       Kind::Write,
+       {Sent, Ok, HandOver, Sent, Sent, Ok, HandOver, Sent, Ok, HandOver},
+       {1, 3, 4},
+       {2},
+       false},
+      {"silent third step",
+       Kind::Write,
+       {Sent, Ok, HandOver, Sent, Ok, HandOver, Sent, Sent, Ok, HandOver},
+       {1, 2, 4},
+       {3},
+       false},
+      {"silent last step",
+       Kind::Write,
+       {Sent, Ok, HandOver, Sent, Ok, HandOver, Sent, Ok, HandOver, Sent, HandOver},
+       {1, 2, 3},
+       {4},
+       false},
+      // Arriving after step 3 went out, it cannot be told from step 3's own answer.
+      {"a late OK of step 2 while step 3 is silent",
+       Kind::Write,
+       {Sent, Ok, HandOver, Sent, Sent, Ok, HandOver, Sent, Ok, HandOver},
+       {1, 3, 4},
+       {2},
+       false},
+      {"a lost OK, the others handed over after the next step went out",
+       Kind::Write,
+       {Sent, Ok, Sent, HandOver, Sent, HandOver, Ok, Sent, HandOver, Ok, HandOver},
+       {1, 3, 4},
+       {2},
+       false},
+      {"two OKs after one step: the second goes to the oldest step still waiting",
+       Kind::Write,
+       {Sent, Sent, Ok, Ok, HandOver, Sent, Ok, HandOver, Sent, Ok, HandOver},
+       {2, 1, 3, 4},
+       {},
+       true},
+      {"a leftover OK from before the write",
+       Kind::Write,
+       {Ok, Sent, HandOver, Ok, HandOver, Sent, Ok, HandOver, Sent, Sent, Ok, HandOver},
+       {0, 1, 2, 4},
+       {3},
+       false},
+      {"an OK after a failed send finds no step waiting",
+       Kind::Write,
+       {Sent, Ok, HandOver, SendFailed, Ok, HandOver, Sent, Ok, HandOver, Sent, Ok, HandOver},
+       {1, 0, 3, 4},
+       {},
+       false},
+      {"a refusal marks its own step",
+       Kind::Write,
+       {Sent, Ok, Sent, Not, HandOver, Sent, Ok, HandOver, Sent, Ok, HandOver},
+       {1, 2, 3, 4},
+       {2},
+       false},
+      {"a read takes refusals by time, replies by name, and no OK",
+       Kind::Read,
+       {Sent, Ok, Sent, Answer2, Sent, Not, HandOver, Sent, Answer4},
+       {0, 3},
+       {1, 3},
+       false},
+      {"a read's replies in any order",
+       Kind::Read,
+       {Sent, Sent, Sent, Sent, Answer4, Answer2, Answer1, Answer3},
+       {},
+       {},
+       true},
+      {"a read with a failed send",
+       Kind::Read,
+       {Sent, Answer1, SendFailed, Sent, Answer3, Sent},
+       {},
+       {4},
+       false},
+      {"no steps followed", Kind::None, {Sent, Sent, Ok, HandOver}, {0}, {}, false},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     StepReplies replies;
-    replies.start(Kind::Read);
-    replies.sent(1, true);  // left over from the last operation
     replies.start(c.kind);
+    std::vector<std::pair<bool, StepReplies::Moment>> waiting;
+    std::vector<int> takers;
     int step = 0;
     for (Event e : c.events) {
       switch (e) {
@@ -236,17 +474,46 @@ TEST(StepReplies, WhichStepsAreLeftUnanswered) {
           break;
         case Ok:
         case Not:
-          replies.acknowledged(e == Not);
+          waiting.push_back({e == Not, replies.now()});
+          break;
+        case HandOver:
+          for (const auto& [refused, arrived] : waiting)
+            takers.push_back(replies.acknowledged(refused, arrived));
+          waiting.clear();
           break;
         default:
           replies.answered(e - Answer1 + 1);
           break;
       }
     }
-    SCOPED_TRACE(static_cast<int>(&c - cases));
+    EXPECT_EQ(takers, c.takers);
     EXPECT_EQ(replies.unanswered(), c.unanswered);
     EXPECT_EQ(replies.complete(), c.complete);
   }
+
+  // Gathered during the last operation and handed over in the next: no step of the new one.
+  StepReplies replies;
+  replies.start(Kind::Write);
+  replies.sent(1, true);
+  const StepReplies::Moment earlier = replies.now();
+  replies.start(Kind::Write);
+  replies.sent(1, true);
+  EXPECT_EQ(replies.acknowledged(false, earlier), 0);
+  EXPECT_EQ(replies.unanswered(), std::vector<int>{1});
+}
+
+TEST(Arrivals, EachByteArrivedWithItsChunk) {
+  Arrivals arrivals;
+  arrivals.add(4, 10);  // "OK\r\n"
+  arrivals.add(9, 20);  // "NOT\r\n"
+  EXPECT_EQ(arrivals.at(0, 99), 10);
+  EXPECT_EQ(arrivals.at(3, 99), 10);
+  EXPECT_EQ(arrivals.at(4, 99), 20);
+  EXPECT_EQ(arrivals.at(9, 99), 99) << "past the gathered text";
+  const Arrivals rest = arrivals.dropFront(6);
+  EXPECT_EQ(rest.at(0, 99), 20);
+  EXPECT_EQ(rest.at(2, 99), 20);
+  EXPECT_EQ(rest.at(3, 99), 99);
 }
 
 }  // namespace

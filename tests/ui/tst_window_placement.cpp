@@ -36,6 +36,23 @@ TEST(WindowPlacement, TheFrameLiesInsideTheAreaOrKeepsItsTopLeftCornerThere) {
   }
 }
 
+TEST(WindowPlacement, TheClientIsTheDesignedSizeLessTheFrame) {
+  const struct {
+    QMargins frame;
+    QSize client;
+  } cases[] = {
+      {{0, 0, 0, 0}, {803, 586}},   // no window manager: the client is the window
+      {{1, 24, 1, 1}, {801, 561}},  // a title bar and thin borders (Openbox)
+      {{8, 31, 8, 8}, {787, 547}},  // thick borders
+      {{0, 700, 0, 0}, {803, 0}},   // a frame larger than the window leaves no client
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(clientSizeFor({803, 586}, c.frame), c.client)
+        << c.frame.left() << "," << c.frame.top() << "," << c.frame.right() << ","
+        << c.frame.bottom();
+  }
+}
+
 class WindowSize : public RadioFixture {};
 
 TEST_F(WindowSize, TheWindowCannotBeMadeSmallerThanItsControlsNeed) {

@@ -59,6 +59,30 @@ check "trace of a detection" 0 "COM5: modem at 9600 Bd, no parity (9600N)" "" \
   -- --port COM5 --trace "$(windows_path "$work/trace.txt")" detect
 grep -q 'COMISOK' "$work/trace.txt" 2>/dev/null || fail "trace: no reply in it: $(cat "$work/trace.txt" 2>&1)"
 
+# In a console, as a technician runs it: Wine's console on a terminal of its own, which draws
+# its screen with escapes of its own. Without those, the progress line and the result show,
+# and no ESC is left: an escape the program wrote would reach the screen as a glyph.
+script -qefc "$(printf '%q ' "$WINE" "$cli" --port COM5 read)" "$work/console.tty" \
+  >/dev/null 2>&1 </dev/null
+console_status=$?
+if ! problem="$(python3 - "$work/console.tty" <<'TTY' 2>&1
+import re, sys
+raw = open(sys.argv[1], "rb").read()
+shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", raw)
+if b"\x1b" in shown:
+    raise SystemExit("an escape shown as text: " + repr(shown[shown.index(b"\x1b") - 20:][:40]))
+words = shown.replace(b" ", b"")
+for want in (b"COM5:probing9600N", b"COM5:channel3(486.63MHz)"):
+    if want not in words:
+        raise SystemExit("no " + want.decode())
+TTY
+)" || [ "$console_status" != 0 ]; then
+  fail "read in a console: status $console_status; $problem; the terminal showed:
+$(cat -v "$work/console.tty")"
+else
+  echo "ok   read in a console: its progress line and no escape shown as text"
+fi
+
 "$WINE" "$cli" --port COM6 provision --from "$(windows_path "$work/unit.json")" \
   --log "$(windows_path "$work/line.csv")" --count 2 >"$work/out" 2>"$work/err"
 status=$?
@@ -129,6 +153,8 @@ fi
 check "a COM port Windows does not have" 2 "" "COM9 stands for no device" -- --port COM9 read
 check "a device path that does not exist" 2 "" '\\.\COM12 does not exist' \
   -- --port '\\.\COM12' read
+check "a bare name is Windows' device of that name" 2 "" '\\.\nosuchport does not exist' \
+  -- --port nosuchport read
 
 if grep -q 'heard.*"\(YCXD\|RESET\|TXTEST\|OAS\)' "$work"/*.log; then
   fail "a command the runs above never ask for reached a modem"

@@ -86,6 +86,28 @@ answer="$("$WINE" 'C:\Program Files\Dravlin\dravlin-cli.exe' --version 2>&1 | tr
 [ "$answer" = "dravlin-cli $version" ] || fail "the installed dravlin-cli.exe --version said '$answer'"
 echo "installed dravlin-cli.exe --version: $answer"
 
+# The console entry runs the installed dravlin-console.cmd in cmd /K: dravlin-cli on its PATH,
+# in the user's Documents, where a standard user can write, with a greeting of one screen.
+lnk="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Dravlin/Dravlin command line.lnk' -print -quit)"
+python3 - "$lnk" <<'LNK' || fail "the console entry does not run cmd /K dravlin-console.cmd"
+import sys
+data = open(sys.argv[1], "rb").read()
+for part in ("cmd.exe", '/K "C:\\Program Files\\Dravlin\\dravlin-console.cmd"'):
+    if part.encode("utf-16-le") not in data and part.encode() not in data:
+        raise SystemExit("no " + part)
+LNK
+greeting="$(cd "$work" && "$WINE" cmd /c 'C:\Program Files\Dravlin\dravlin-console.cmd' 2>&1 |
+  tr -d '\r')"
+documents="$("$WINE" cmd /c 'echo %USERPROFILE%\Documents' 2>/dev/null | tr -d '\r')"
+if [ "$(head -1 <<<"$greeting")" != "dravlin-cli $version" ] ||
+  [ "$(tail -1 <<<"$greeting")" != "$documents" ] || [ "$(wc -l <<<"$greeting")" -gt 24 ] ||
+  [ "$(head -n -1 <<<"$greeting" | awk '{ print length }' | sort -n | tail -1)" -gt 80 ]; then
+  fail "the console entry's greeting (want it to end in $documents, at most 24 lines of 80):
+$greeting"
+else
+  echo "console entry: $(wc -l <<<"$greeting") lines, working in $documents"
+fi
+
 echo "== uninstall"
 # The uninstaller copies itself elsewhere and runs from there; wait for that copy too.
 "$WINE" 'C:\Program Files\Dravlin\Uninstall.exe' /S >"$work/uninstall.log" 2>&1 ||

@@ -72,4 +72,8 @@ bool stderrIsConsole() {
   return isatty(STDERR_FILENO) == 1;
 }
 
+bool stderrTakesEscapes() {
+  return stderrIsConsole();
+}
+
 }  // namespace cli

@@ -93,4 +93,10 @@ bool stderrIsConsole() {
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+// Consoles that take the virtual-terminal mode do not all act on it (Wine's accepts it and
+// still shows an ESC as a glyph), so the progress line goes without escapes on every console.
+bool stderrTakesEscapes() {
+  return false;
+}
+
 }  // namespace cli

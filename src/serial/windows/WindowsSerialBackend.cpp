@@ -24,10 +24,6 @@ static_assert(win32::kErrorPrivilegeNotHeld == ERROR_PRIVILEGE_NOT_HELD);
 
 namespace {
 
-bool validPort(int port) {
-  return port >= 1 && port <= 12;
-}
-
 BYTE parityByte(Parity parity) {
   switch (parity) {
     case Parity::None:
@@ -149,11 +145,11 @@ void WindowsSerialBackend::resolveThrough(SerialPorts& ports) {
 }
 
 WindowsSerialBackend::Line* WindowsSerialBackend::line(int port) const {
-  return validPort(port) ? lines_[port - 1].get() : nullptr;
+  return isWindowsComNumber(port) ? lines_[port - 1].get() : nullptr;
 }
 
 int WindowsSerialBackend::open(int port) {
-  if (!validPort(port)) return kSioOpenFail;
+  if (!isWindowsComNumber(port)) return kSioOpenFail;
   lines_[port - 1].reset();
   const QString path = deviceFor_(port);
   if (path.isEmpty()) return kSioOpenFail;

@@ -6,8 +6,8 @@
 // here: under Wine it never reports received bytes (it waits on an I/O completion port that
 // Wine does not post to), while these calls work there as on Windows.
 //
-// Each COM number 1..12 stands for the port it is mapped to ("COM5", "\\.\COM12", another
-// device path): a fixed map, or the run's COM assignment as it is at each open
+// Each COM number 1..kMaxWindowsCom stands for the port it is mapped to ("COM5", "\\.\COM15",
+// another device path): a fixed map, or the run's COM assignment as it is at each open
 // (SerialPorts.h). A name COMn is opened as \\.\COMn, so COM10 and above work like the rest.
 // The device is opened for this program alone, with overlapped I/O, no flow control, DTR and
 // RTS raised, and reads that return at once with what has arrived. Results, per call (codes
@@ -53,6 +53,7 @@
 #include <memory>
 
 #include "serial/SerialLibrary.h"
+#include "serial/WindowsComPorts.h"
 
 class SerialPorts;
 
@@ -85,6 +86,6 @@ class WindowsSerialBackend : public SerialBackend {
 
   QMap<int, QString> devices_;
   std::function<QString(int)> deviceFor_;
-  std::array<std::unique_ptr<Line>, 12> lines_;
+  std::array<std::unique_ptr<Line>, kMaxWindowsCom> lines_;
   quint64 lastWatch_ = 0;
 };

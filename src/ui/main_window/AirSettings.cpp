@@ -44,6 +44,7 @@ bool MainWindow::broadcast(const std::optional<std::string>& command, Timer& rep
 
 void MainWindow::onChannelBroadcastStartClicked() {
   if (WorkMode != Mode::Idle) return refuse(qs(texts::kBusy));
+  dropPendingReport();
   broadcastSendCount = 0;
   if (!broadcast(protocol::airChannelCommand(broadcastChannelList->currentText().toStdString()),
                  *channelBroadcastTimer))
@@ -79,6 +80,7 @@ void MainWindow::sendLocalChannel() {
 
 void MainWindow::onPowerBroadcastStartClicked() {
   if (WorkMode != Mode::Idle) return refuse(qs(texts::kBusy));
+  dropPendingReport();
   broadcastSendCount = 0;
   if (!broadcast(protocol::airPowerCommand(broadcastPowerList->currentIndex()),
                  *powerBroadcastTimer))

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <iterator>
 
 #include "protocol/ValueTables.h"
@@ -303,13 +304,28 @@ void MainWindow::buildUi() {
   exitAction = helpMenu->addAction(tr("退出"));
   exitAction->setObjectName(QStringLiteral("exitAction"));
 
-  // The controls sit at fixed places, so a smaller window would only cut them off.
+  // Until a window manager frames the window, the client stands for the whole window.
   setMinimumSize(kWindowWidth, kWindowHeight);
   resize(kWindowWidth, kWindowHeight);
-  // A window's position is that of its frame; the frame's own size is known only once the
-  // window manager has framed it, so the client's size stands in for it here.
   if (const QScreen* screen = this->screen())
     move(placeWindow(screen->availableGeometry(), size()));
+}
+
+void MainWindow::fitFrameToDesignedSize() {
+  if (frameFitted_ || !isVisible()) return;
+  const QWindow* handle = windowHandle();
+  if (!handle) return;
+  const QMargins frame = handle->frameMargins();
+  if (frame.isNull()) return;
+  frameFitted_ = true;
+  const QSize designed(kWindowWidth, kWindowHeight);
+  const QSize client = clientSizeFor(designed, frame);
+  // The controls sit at fixed places, so a window smaller than the designed one would only
+  // cut them off.
+  setMinimumSize(client);
+  resize(client);
+  if (const QScreen* screen = this->screen())
+    move(placeWindow(screen->availableGeometry(), designed));
 }
 
 void MainWindow::showTestPanel() {

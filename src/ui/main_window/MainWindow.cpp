@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -19,6 +20,9 @@ constexpr int kSequencerStepMs = 800;
 constexpr int kScanProbeMs = 800;
 constexpr int kChannelRepeatMs = 1000;
 constexpr int kPowerRepeatMs = 1000;
+// Reception hands bytes over two quiet polls after the poll that gathered them, so what
+// arrived by the end of an interval has been interpreted within three polls after it.
+constexpr int kReceptionHandOverMs = 3 * kReceptionPollMs;
 
 constexpr int kDefaultAirRate = 0;      // "2400"
 constexpr int kDefaultSerialSpeed = 3;  // "9600"
@@ -61,7 +65,8 @@ void MainWindow::createTimers() {
   scanTimer = make(kScanProbeMs, false, &MainWindow::onScanTick);
   channelBroadcastTimer = make(kChannelRepeatMs, false, &MainWindow::onChannelBroadcastTick);
   powerBroadcastTimer = make(kPowerRepeatMs, true, &MainWindow::onPowerBroadcastTick);
-  stepDeadlineTimer = make(kSequencerStepMs, false, &MainWindow::onStepDeadline);
+  stepDeadlineTimer =
+      make(kSequencerStepMs + kReceptionHandOverMs, false, &MainWindow::onStepDeadline);
 }
 
 void MainWindow::connectHandlers() {
@@ -137,6 +142,21 @@ void MainWindow::selectDefaults() {
   MsgBoxCount = 0;
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  fitFrameToDesignedSize();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  fitFrameToDesignedSize();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  fitFrameToDesignedSize();
+}
+
 void MainWindow::onPortSettingsClicked() {
   platform_.dialogs.exec(*portDialog_);
 }
@@ -153,7 +173,10 @@ void MainWindow::onHelpClicked() {
   // Each language has its own guide: readme.txt, and readme-en.txt in English.
   const QString path = helpFilePath(QDir::currentPath(), QCoreApplication::applicationDirPath(),
                                     tr("readme.txt", "the file name of the guide"));
-  if (!platform_.shell.open(path)) platform_.boxes.warning(tr("%1文件打开出错！").arg(path));
+  if (platform_.shell.open(path)) return;
+  // Without a viewer for text files (a fresh Windows) the system's own shows the guide.
+  if (QFileInfo(path).isFile() && platform_.shell.openAsPlainText(path)) return;
+  platform_.boxes.warning(tr("%1文件打开出错！").arg(QDir::toNativeSeparators(path)));
 }
 
 void MainWindow::onExitClicked() {

@@ -150,8 +150,9 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<Timer> powerBroadcastTimer;
   std::unique_ptr<Timer> scanTimer;
   std::unique_ptr<Timer> channelBroadcastTimer;
-  // Runs out one sequencer interval after a read's or a write's last step: the replies
-  // should all be in by then.
+  // Runs out one sequencer interval after a read's or a write's last step, and the
+  // reception's hand-over time beyond: the replies that arrived within the interval have
+  // all been interpreted by then.
   std::unique_ptr<Timer> stepDeadlineTimer;
 
   // Window commands (MainWindow.cpp).
@@ -176,7 +177,8 @@ class MainWindow : public QMainWindow {
 
   // Reply reception and interpretation (Reception.cpp, ReplyInterpreter.cpp).
   void onReceivePoll();
-  void interpretReply(const QByteArray& text);
+  // Arrivals tell when each part of the text came; without them it all arrived just now.
+  void interpretReply(const QByteArray& text, const Arrivals& arrivals = {});
 
   // Detection scan (Scan.cpp).
   int currentProbe();
@@ -230,6 +232,7 @@ class MainWindow : public QMainWindow {
   // Reception state: text gathered since the last hand-over, and the previous poll's chunk.
   QByteArray receivedText;
   QByteArray lastReceivedChunk;
+  Arrivals receivedArrivals;
 
   // Sends of the running broadcast, shown by the progress indicator; reset at each start.
   int broadcastSendCount = 0;
@@ -237,16 +240,28 @@ class MainWindow : public QMainWindow {
   // Which steps of the last read or write were sent and answered.
   StepReplies stepReplies;
 
+ protected:
+  // The designed size is the window's outer size: once the frame's margins are known (on
+  // X11 shortly after the first show, when the window manager has framed the window), the
+  // client shrinks by them and the frame is placed again.
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void fitFrameToDesignedSize();
   void buildUi();
   void connectHandlers();
   void createTimers();
 
   // Effects of the replies that do more than select an item.
-  void acknowledge();
+  void acknowledge(StepReplies::Moment arrived);
   void writeCompleted();
   void detectionAnswered();
   void serialSettingsAnswered(const std::string& speed, std::optional<char> parity);
+  // Another operation takes the window over: the last read's or write's report, due or
+  // still to come, is not given over it.
+  void dropPendingReport();
   // Resets the scan state for an operation that first finds the modem.
   void prepareScan(const QString& action);
   // Starts an operation that first finds the modem; false when the first probe failed.
@@ -271,6 +286,7 @@ class MainWindow : public QMainWindow {
   void refreshProgress();
 
   Platform& platform_;
+  bool frameFitted_ = false;
   std::unique_ptr<SerialOperations> serialOperations_;
   std::unique_ptr<PortDialog> portDialog_;
 };

@@ -47,9 +47,9 @@ void MainWindow::prepareScan(const QString& action) {
   statusPanels->setPanelText(2, qs(texts::kScanStart));
   ActionStep = 0;
   if (action == kActionWrite) WriteAckCount = 0;
-  // The last operation's deadline is dropped: its replies can no longer be told apart
-  // from the new operation's.
-  stepDeadlineTimer->setEnabled(false);
+  // The last operation's report is dropped: its replies can no longer be told apart from
+  // the new operation's.
+  dropPendingReport();
   stepReplies.start(action == kActionRead    ? StepReplies::Kind::Read
                     : action == kActionWrite ? StepReplies::Kind::Write
                                              : StepReplies::Kind::None);
@@ -57,6 +57,11 @@ void MainWindow::prepareScan(const QString& action) {
   RadioFound = false;
   FirstProbe = currentProbe();
   ProbeCount = 0;
+}
+
+void MainWindow::dropPendingReport() {
+  stepDeadlineTimer->setEnabled(false);
+  stepReplies.close();
 }
 
 bool MainWindow::startScan(const QString& action, int mode) {

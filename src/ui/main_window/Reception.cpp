@@ -15,17 +15,22 @@ void MainWindow::onReceivePoll() {
   if (!chunk.isEmpty()) {
     lastReceivedChunk = chunk;
     receivedText.append(chunk);
+    receivedArrivals.add(receivedText.size(), stepReplies.now());
     while (receivedText.size() >= kMaxGathered) {
       const QByteArray piece = receivedText.left(kMaxGathered);
+      const Arrivals pieceArrivals = receivedArrivals;
       receivedText.remove(0, kMaxGathered);
-      interpretReply(piece);
+      receivedArrivals = receivedArrivals.dropFront(kMaxGathered);
+      interpretReply(piece, pieceArrivals);
     }
     return;
   }
   if (lastReceivedChunk.isEmpty() && !receivedText.isEmpty()) {
     const QByteArray text = receivedText;
+    const Arrivals arrivals = receivedArrivals;
     receivedText.clear();
-    interpretReply(text);
+    receivedArrivals.clear();
+    interpretReply(text, arrivals);
   }
   lastReceivedChunk.clear();
 }

@@ -29,19 +29,24 @@ struct AckReport {
 
 }  // namespace
 
-void MainWindow::interpretReply(const QByteArray& received) {
+void MainWindow::interpretReply(const QByteArray& received, const Arrivals& arrivals) {
   std::string text = received.toStdString();
+  int consumed = 0;
+  // An acknowledgement is placed by the arrival of its last byte.
+  auto arrivalOfLastByte = [&](const protocol::Reply& reply) {
+    const int length = static_cast<int>(reply.rest.value_or(text.size()));
+    return arrivals.at(consumed + length - 1, stepReplies.now());
+  };
   while (!text.empty()) {
     const protocol::Reply reply = protocol::nextReply(text);
     switch (reply.kind) {
       case protocol::ReplyKind::LoneLf:
         return;
       case protocol::ReplyKind::Ack:
-        stepReplies.acknowledged(false);
-        acknowledge();
+        acknowledge(arrivalOfLastByte(reply));
         break;
       case protocol::ReplyKind::Not:
-        stepReplies.acknowledged(true);
+        stepReplies.acknowledged(true, arrivalOfLastByte(reply));
         break;
       case protocol::ReplyKind::Detect:
         detectionAnswered();
@@ -76,10 +81,12 @@ void MainWindow::interpretReply(const QByteArray& received) {
     }
     if (!reply.rest) return;
     text.erase(0, *reply.rest);
+    consumed += static_cast<int>(*reply.rest);
   }
 }
 
-void MainWindow::acknowledge() {
+void MainWindow::acknowledge(StepReplies::Moment arrived) {
+  const int step = stepReplies.acknowledged(false, arrived);
   static const AckReport kReports[] = {
       {kActionWrite, texts::kWriteDone, false},
       {kActionAirWriteChannel, texts::kLocalChannelDone, true},
@@ -97,7 +104,10 @@ void MainWindow::acknowledge() {
     break;
   }
   WriteAckCount += 1;
-  if (ActionStep == 4 && WriteAckCount == 4) writeCompleted();
+  // A write is done when each of its steps has its own acknowledgement; a stray one, left
+  // over from before the write, completes nothing.
+  if (step != 0 && stepReplies.kind() == StepReplies::Kind::Write && stepReplies.complete())
+    writeCompleted();
 }
 
 void MainWindow::writeCompleted() {
@@ -106,7 +116,9 @@ void MainWindow::writeCompleted() {
   statusPanels->setPanelText(1, portDialog_->speedList->currentText() + ",8,1,1," +
                                     portDialog_->parityList->currentText());
   WriteAckCount = 0;
-  showGuardedBox(qs(texts::kWriteDone));
+  // After the write's failure was reported, the late acknowledgement corrects the panels
+  // and the dialog without a contrary box.
+  if (!stepReplies.closed()) showGuardedBox(qs(texts::kWriteDone));
 }
 
 // Only the first answer of a scan counts, so late or repeated answers can neither skip a
@@ -130,8 +142,10 @@ void MainWindow::serialSettingsAnswered(const std::string& speed, std::optional<
   portDialog_->parityList->setCurrentIndex(serialParityList->currentIndex());
   statusPanels->setPanelText(1, portDialog_->lineSettingsText());
   statusPanels->setPanelText(2, qs(texts::kSerialRead));
-  // A read that missed a reply is reported at its deadline instead.
+  // A read that missed a reply is reported at its deadline instead, and once that report or
+  // a broadcast has taken over, a late reply only corrects what the window shows.
   const bool readIncomplete =
       stepReplies.kind() == StepReplies::Kind::Read && !stepReplies.complete();
-  if (ActionStep == 4 && !readIncomplete) showGuardedBox(qs(texts::kReadDone));
+  if (ActionStep == 4 && !readIncomplete && !stepReplies.closed())
+    showGuardedBox(qs(texts::kReadDone));
 }

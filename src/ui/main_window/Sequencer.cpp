@@ -89,5 +89,6 @@ void MainWindow::onStepDeadline() {
   const Step* steps = read ? kReadSteps : kWriteSteps;
   for (int step : failed) statusPanels->setPanelText(2, qs(steps[step - 1].failure));
   refreshProgress();
+  stepReplies.close();
   platform_.boxes.warning(qs(read ? texts::kReadFailedBox : texts::kSetFailedBox));
 }

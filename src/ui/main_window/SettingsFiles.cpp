@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSaveFile>
@@ -101,7 +102,7 @@ void MainWindow::onSaveSettingsChosen() {
   // uncommitted file is discarded with the object. A short write leaves Qt without a reason,
   // so the system's is taken.
   const auto failed = [&](const QString& reason) {
-    platform_.boxes.warning(qs(texts::kSaveFailed).arg(path, reason));
+    platform_.boxes.warning(qs(texts::kSaveFailed).arg(QDir::toNativeSeparators(path), reason));
   };
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
@@ -111,7 +112,7 @@ void MainWindow::onSaveSettingsChosen() {
     return failed(error ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString());
   }
   if (!file.commit()) return failed(file.errorString());
-  statusPanels->setPanelText(2, qs(texts::kSettingsSaved), path);
+  statusPanels->setPanelText(2, qs(texts::kSettingsSaved), QDir::toNativeSeparators(path));
 }
 
 void MainWindow::onLoadSettingsChosen() {
@@ -124,7 +125,8 @@ void MainWindow::onLoadSettingsChosen() {
 
 void MainWindow::loadSettingsFile(const QString& path) {
   const settings::ReadResult read = settings::readSettingsFile(path);
-  if (!read.settings) return platform_.boxes.warning(faultText(read.fault, path));
+  if (!read.settings)
+    return platform_.boxes.warning(faultText(read.fault, QDir::toNativeSeparators(path)));
   const settings::Settings& taken = *read.settings;
   if (taken.channel) {
     const int index = *taken.channel - 1;

@@ -1,0 +1,3 @@
+#include "platform/HostSystem.h"
+
+const HostSystem kHostSystem = HostSystem::Posix;
