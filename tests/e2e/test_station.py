@@ -12,6 +12,7 @@ from harness import (DEFAULT_TIMEOUT, Dravlin, E2EError, Simulator, _walk, check
 from test_window_placement import start_window_manager
 
 STATION_CAPTION = "Dravlin 生产线"
+STATION_CAPTIONS = {"zh": STATION_CAPTION, "en": "Dravlin production line"}
 SETTINGS = '{"channel": 5, "power": "low", "air_rate": "20K", "serial_speed": 19200, "parity": "O"}\n'
 LOG_HEADER = ("time,port,unit,status,message,channel_before,power_before,air_rate_before,"
               "serial_speed_before,parity_before,channel_after,power_after,air_rate_after,"
@@ -21,9 +22,9 @@ LOG_HEADER = ("time,port,unit,status,message,channel_before,power_before,air_rat
 class Station(Dravlin):
     """The station window: its tiles are read through their accessible names."""
 
-    def __init__(self, workdir, args):
-        super().__init__(workdir, ["--station", *args])
-        self.main_caption = STATION_CAPTION
+    def __init__(self, workdir, args, language="zh"):
+        super().__init__(workdir, ["--station", *args], language=language)
+        self.main_caption = STATION_CAPTIONS[language]
 
     def wait_main_window(self):
         self.frame = wait_until(lambda: self._top_level(self.main_caption),
@@ -61,11 +62,11 @@ def line(s, name, units, *args, present=5000, absent=1500):
     return sim.start()
 
 
-def station(s, *args):
+def station(s, *args, language="zh"):
     settings = os.path.join(s.workdir, "unit.json")
     with open(settings, "w") as f:
         f.write(SETTINGS)
-    program = Station(s.workdir, ["--from", settings, "--log", log_path(s), *args])
+    program = Station(s.workdir, ["--from", settings, "--log", log_path(s), *args], language)
     s.programs.append(program)
     return program.start()
 
