@@ -16,6 +16,7 @@
 #include "engine/ProductionLine.h"
 #include "station/StationWindow.h"
 #include "station/TileView.h"
+#include "support/AccessibleTexts.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeLogFiles.h"
 #include "support/FakeMessageBoxes.h"
@@ -176,10 +177,21 @@ class StationFixture : public CliFixture {
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
-  // What a tile says to assistive technology: its name, and its description after a newline.
+  // What a tile shows, as assistive technology reads it: "port: headline", then its details
+  // and its note on lines of their own.
   QString tileText(int index) {
     auto* widget = child<QWidget>(("tile" + std::to_string(index + 1)).c_str());
-    return widget ? widget->accessibleName() + "\n" + widget->accessibleDescription() : QString();
+    if (!widget) return {};
+    const auto label = [widget](const char* name) {
+      return widget->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    };
+    QStringList lines{label("tileDetail"), label("tileNote")};
+    lines.removeAll(QString());
+    const QString text = label("tilePort") + ": " + label("tileHeadline") + "\n" + lines.join('\n');
+    if (kAccessibleTexts) {
+      EXPECT_EQ(accessibleNameOf(widget) + "\n" + accessibleDescriptionOf(widget), text);
+    }
+    return text;
   }
   std::vector<std::string> logLines(const QString& path) {
     std::vector<std::string> out;
