@@ -23,7 +23,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
-#include "cli/ModemSession.h"
+#include "line/ModemSession.h"
 #include "protocol/Commands.h"
 #include "serial/SerialLibrary.h"
 #include "support/VirtualClock.h"
@@ -184,7 +184,7 @@ void checkValues(const cli::PortResult& result, const ScriptedPort& port) {
   const auto wasTold = [&told](const std::string& what) {
     check(told.count(what) != 0, "reported " + what + " that no reply held");
   };
-  const cli::ReadValues& v = result.values;
+  const production::ReadValues& v = result.values;
   static const char kPowerCodes[] = {'8', '5', '1'};
   if (v.channel) wasTold("channel " + std::to_string(*v.channel));
   if (v.frequency) wasTold("frequency " + *v.frequency);
@@ -218,10 +218,17 @@ struct Arrivals {
   }
 };
 
-std::string commandFor(const std::string& field, const cli::WriteFields& fields) {
-  if (field == "channel") return *protocol::channelCommand(std::to_string(*fields.channel));
-  if (field == "power") return *protocol::powerCommand(*fields.powerItem);
-  if (field == "air_rate") return *protocol::airRateCommand(*fields.airRate);
+std::string commandFor(production::Field field, const cli::WriteFields& fields) {
+  switch (field) {
+    case production::Field::Channel:
+      return *protocol::channelCommand(std::to_string(*fields.channel));
+    case production::Field::Power:
+      return *protocol::powerCommand(*fields.powerItem);
+    case production::Field::AirRate:
+      return *protocol::airRateCommand(*fields.airRate);
+    case production::Field::Serial:
+      break;
+  }
   return *protocol::serialCommand(std::to_string(fields.serial->speed), fields.serial->parity);
 }
 
@@ -239,18 +246,19 @@ void checkMeaning(const cli::Invocation& invocation, const cli::PortResult& resu
   };
   if (invocation.command == cli::Command::Write) {
     for (const auto& setting : result.settings.settings()) {
-      if (setting.state != cli::SettingState::Acknowledged) {
-        check(result.status != cli::kDone, "status 0 with " + setting.label + " unacknowledged");
+      if (setting.state != production::SettingState::Acknowledged) {
+        check(result.status != production::kDone,
+              "status 0 with " + production::settingLabel(setting) + " unacknowledged");
         continue;
       }
       int64_t at = 0, nextAt = 0;
       check(sentAt(commandFor(setting.field, invocation.write), &at, &nextAt),
-            setting.label + " acknowledged but never sent");
+            production::settingLabel(setting) + " acknowledged but never sent");
       check(arrivals.cameBetween("OK\r\n", at, nextAt),
-            setting.label + " acknowledged without an OK after its command");
+            production::settingLabel(setting) + " acknowledged without an OK after its command");
     }
-    if (result.status == cli::kDone && invocation.verify) {
-      const cli::ReadValues& v = result.values;
+    if (result.status == production::kDone && invocation.verify) {
+      const production::ReadValues& v = result.values;
       const cli::WriteFields& w = invocation.write;
       check(!w.channel || v.channel == w.channel, "status 0, channel read back differs");
       check(!w.powerItem || v.powerItem == w.powerItem, "status 0, power read back differs");
@@ -258,7 +266,7 @@ void checkMeaning(const cli::Invocation& invocation, const cli::PortResult& resu
       check(!w.serial || v.serial == w.serial, "status 0, serial read back differs");
     }
   }
-  if (result.status == cli::kRefused) {
+  if (result.status == production::kRefused) {
     check(!port.written.empty(), "a refusal with nothing sent");
     check(arrivals.cameBetween("NOT\r\n", port.writtenAt.back(), kVirtualLimitMs),
           "a refusal without a NOT after the last command");
@@ -295,7 +303,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   target.name = "/dev/fuzz";
   target.sioPort = 1;
   {
-    cli::CliRunner runner(clock, *parsed.invocation, parsed.invocation->write, {target});
+    cli::CliRunner runner(clock, *cli::sessionOptionsOf(*parsed.invocation), {target});
     runner.start();
     while (!runner.finished() && clock.now() < kVirtualLimitMs) clock.advance(1);
     check(runner.finished(), "overrun: still running after 60 s of virtual time");
@@ -303,12 +311,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::vector<cli::PortResult> results = runner.results();
     check(results.size() == 1, "one result per port");
     const cli::PortResult& result = results[0];
-    check(result.status >= cli::kDone && result.status <= cli::kStoppedAnswering,
+    check(result.status >= production::kDone && result.status <= production::kStoppedAnswering,
           "status outside the table: " + std::to_string(result.status));
     check(cli::combinedStatus(results) == result.status, "combined status differs");
     checkValues(result, port);
     checkMeaning(*parsed.invocation, result, port, arrivals);
-    if (parsed.invocation->command == cli::Command::Detect && result.status == cli::kDone)
+    if (parsed.invocation->command == cli::Command::Detect && result.status == production::kDone)
       check(result.foundAt.has_value(), "detected without the settings found");
     for (const std::string& command : port.written)
       check(kDefined.count(command) != 0,

@@ -1092,16 +1092,8 @@ no such port or the port is in use!</translation>
         <translation>confirming the unit</translation>
     </message>
     <message>
-        <source>读取参数</source>
-        <translation>reading the settings</translation>
-    </message>
-    <message>
         <source>读取%1</source>
         <translation>reading the %1</translation>
-    </message>
-    <message>
-        <source>写入参数</source>
-        <translation>writing the settings</translation>
     </message>
     <message>
         <source>写入%1</source>
@@ -1132,10 +1124,6 @@ no such port or the port is in use!</translation>
         <translation>No unit answers</translation>
     </message>
     <message>
-        <source>电台没有回答参数读取</source>
-        <translation>The unit did not answer a read</translation>
-    </message>
-    <message>
         <source>电台拒绝了设置</source>
         <translation>The unit refused a setting</translation>
     </message>
@@ -1146,10 +1134,6 @@ no such port or the port is in use!</translation>
     <message>
         <source>读回的参数与写入的不同</source>
         <translation>The settings read back differ from those written</translation>
-    </message>
-    <message>
-        <source>电台在配置中停止了回答</source>
-        <translation>The unit stopped answering</translation>
     </message>
     <message>
         <source>设备在配置中断开(电台被取下?)</source>
@@ -1186,6 +1170,26 @@ no such port or the port is in use!</translation>
     <message>
         <source>完成 %1    已是目标设置 %2    失败 %3    每小时 %4 台</source>
         <translation>Done %1    Already set %2    Failed %3    %4 units per hour</translation>
+    </message>
+    <message>
+        <source>在新的串口设置下查找电台</source>
+        <translation>looking for the unit at its new port settings</translation>
+    </message>
+    <message>
+        <source>电台没有回答读取: %1</source>
+        <translation>The unit did not answer the read of: %1</translation>
+    </message>
+    <message>
+        <source>读回校验时电台没有回答: %1</source>
+        <translation>The unit did not answer the read-back of: %1</translation>
+    </message>
+    <message>
+        <source>电台确认了新的串口设置，但在新设置下不回答</source>
+        <translation>The unit acknowledged its new port settings but does not answer there</translation>
+    </message>
+    <message>
+        <source>端口无法打开</source>
+        <translation>The port cannot be opened</translation>
     </message>
 </context>
 </TS>

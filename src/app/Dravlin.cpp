@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -10,7 +9,7 @@
 #include "DemoModem.h"
 #include "DravlinVersion.h"
 #include "WindowOptions.h"
-#include "cli/ProvisionProgram.h"
+#include "line/RecordTime.h"
 #include "platform/QtFileChooser.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtModalDialogs.h"
@@ -67,8 +66,9 @@ int runStation(QApplication& app, const WindowOptions& options) {
   {
     station::StationWindow window(
         station::StationEnvironment{platform, lister, serial, bell, questions,
-                                    cli::systemLogFiles(), [&clock] { return clock.elapsed(); },
-                                    cli::timeNowText, QDate::currentDate(), documents},
+                                    production::systemLogFiles(),
+                                    [&clock] { return clock.elapsed(); }, production::recordTimeNow,
+                                    QDate::currentDate(), documents},
         options);
     app.setQuitOnLastWindowClosed(true);
     window.show();

@@ -163,7 +163,7 @@ WindowArgumentsResult parseWindowArguments(const QStringList& arguments) {
       } else if (name == "--log") {
         station.logPath = v;
       } else if (name == "--line") {
-        station.line = cli::parseLine(v.toStdString());
+        station.line = production::parseLine(v.toStdString());
         if (!station.line) {
           return refuse("--line " + v +
                         ": expected SPEED[N|O|E] with a speed of 1200, 2400, 4800, 9600, "

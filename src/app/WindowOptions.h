@@ -15,7 +15,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "cli/CliOptions.h"
+#include "line/ModemValues.h"
 #include "platform/HostSystem.h"
 
 // The production-line station's choices (--station), as dravlin-cli provision takes them; they
@@ -24,7 +24,7 @@ struct StationOptions {
   QString settingsFile;  // --from
   QString logPath;       // --log; empty: the station suggests a new file
   QStringList ports;     // --port DEVICE|COMn, or COMn=DEVICE (which maps COMn and uses it)
-  std::optional<cli::LineSpec> line;
+  std::optional<production::LineSpec> line;
   int timeoutMs = 100;
   int count = 0;  // 0: until Stop
   bool verify = true;

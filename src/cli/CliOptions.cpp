@@ -11,6 +11,10 @@
 
 namespace cli {
 
+using production::airRateNamed;
+using production::parseLine;
+using production::powerItemNamed;
+
 namespace {
 
 const char kUsageTemplate[] =
@@ -67,12 +71,13 @@ Options:
 {help}
   --version              the version
 
-Exit status: 0 done; 1 bad usage or value (nothing sent); 2 a port cannot be opened;
-3 no modem answered; 4 the modem refused a setting ("NOT"); 5 the read-back differs
-from what was written; 6 the modem stopped answering during the operation. With several
-ports: 0 when all succeeded, else the largest status among them. provision: 0 when
-every unit succeeded or was already set, else the largest status among the units; 7
-when the log could not be written.
+Exit status: 0 done; 1 bad usage or value (nothing sent); 2 a port cannot be opened, or
+the system refused its line settings; 3 no modem answered; 4 the modem refused a setting
+("NOT"); 5 the read-back differs from what was written; 6 the modem stopped answering
+during the operation; 130 interrupted (Ctrl-C: a write says what the modem heard). With
+several ports: 0 when all succeeded, else the largest status among them. provision: 0
+when every unit succeeded or was already set, else the largest status among the units; 7
+when the log could not be written; 130 after a second Ctrl-C.
 )";
 
 // The parts of the usage that follow the system's conventions.
@@ -143,42 +148,6 @@ std::string upper(std::string text) {
 }
 
 }  // namespace
-
-std::optional<LineSpec> parseLine(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  LineSpec spec;
-  std::string speed = text;
-  const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
-  if (last == 'N' || last == 'O' || last == 'E') {
-    spec.parity = last;
-    speed.pop_back();
-  }
-  if (!protocol::isSerialSpeedText(speed)) return std::nullopt;
-  spec.speed = std::atoi(speed.c_str());
-  return spec;
-}
-
-std::optional<int> powerItemNamed(const std::string& name) {
-  std::string lower = name;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return protocol::powerItemForName(lower);
-}
-
-std::string powerName(int item) {
-  if (item < 0 || item >= protocol::kPowerCount) return "?";
-  return protocol::kPowers[item].name;
-}
-
-std::optional<int> powerItemForCode(int digit) {
-  if (digit < 0 || digit > 9) return std::nullopt;
-  return protocol::powerItemForCode(static_cast<char>('0' + digit));
-}
-
-std::optional<std::string> airRateNamed(const std::string& text) {
-  const std::string rate = upper(text);
-  if (!protocol::isAirRateText(rate)) return std::nullopt;
-  return rate;
-}
 
 std::string resolvePortName(const std::string& name, const std::map<int, std::string>& coms,
                             std::string* error, HostSystem system) {
@@ -388,6 +357,56 @@ ParseResult parseArguments(const std::vector<std::string>& arguments) {
   }
   if (inv.ports.size() > 12) return refuse("at most 12 ports at once");
   return {inv, {}};
+}
+
+std::optional<production::SessionOptions> sessionOptionsOf(const Invocation& invocation) {
+  using production::SessionCommand;
+  production::SessionOptions options;
+  switch (invocation.command) {
+    case Command::Ports:
+    case Command::Provision:
+      return std::nullopt;
+    case Command::Detect:
+      options.command = SessionCommand::Detect;
+      break;
+    case Command::Read:
+      options.command = SessionCommand::Read;
+      break;
+    case Command::Write:
+      options.command = SessionCommand::Write;
+      break;
+    case Command::Oas:
+      options.command = SessionCommand::Oas;
+      break;
+    case Command::Broadcast:
+      options.command = SessionCommand::Broadcast;
+      break;
+    case Command::Test:
+      options.command = SessionCommand::Test;
+      break;
+  }
+  options.line = invocation.line;
+  options.timeoutMs = invocation.timeoutMs;
+  options.write = invocation.write;
+  options.verify = invocation.verify;
+  options.oasOn = invocation.oasOn;
+  options.broadcast = invocation.broadcast;
+  options.broadcastChannel = invocation.broadcastChannel;
+  options.broadcastPowerItem = invocation.broadcastPowerItem;
+  options.seconds = invocation.seconds;
+  options.test = invocation.test;
+  options.trims = invocation.trims;
+  return options;
+}
+
+production::LineOptions lineOptionsOf(const Invocation& invocation, const WriteFields& wanted) {
+  production::LineOptions options;
+  options.wanted = wanted;
+  options.line = invocation.line;
+  options.timeoutMs = invocation.timeoutMs;
+  options.verify = invocation.verify;
+  options.count = invocation.count;
+  return options;
 }
 
 }  // namespace cli

@@ -1,12 +1,12 @@
 #pragma once
 
 // The command line of dravlin-cli as data, and its parsing. Pure: no Qt, no I/O.
-//   Invocation        everything one run does: ports, line, timeout, output form, command
-//   WriteFields       the settings a write sends (each optional), as wire texts
-//   parseArguments()  argv (without the program name) to an Invocation, or the reason it
-//                     is refused; a refused command line sends nothing (exit status 1)
-//   parseLine()       "9600", "9600N", "19200o" ... to the speed and parity letter
-//   resolvePortName() "COMn" or a device path to the device path
+//   Invocation          everything one run does: ports, line, timeout, output form, command
+//   parseArguments()    argv (without the program name) to an Invocation, or the reason it
+//                       is refused; a refused command line sends nothing (exit status 1)
+//   sessionOptionsOf()  what the session on each port is asked to do; lineOptionsOf()
+//                       what provision asks of the production line
+//   resolvePortName()   "COMn" or a device path to the device path
 
 #include <map>
 #include <optional>
@@ -14,32 +14,19 @@
 #include <vector>
 
 #include "platform/HostSystem.h"
+#include "line/LineOptions.h"
+#include "line/ModemValues.h"
+#include "line/SessionOptions.h"
 
 namespace cli {
 
 enum class Command { Ports, Detect, Read, Write, Oas, Broadcast, Test, Provision };
-enum class BroadcastKind { Channel, Power };
-enum class TestKind { Transmit, Receive, Exit };
-enum class Trim { Up, Down };
 
-struct LineSpec {
-  int speed = 9600;   // 1200 .. 38400
-  char parity = 'N';  // 'N', 'O' or 'E'
-  bool operator==(const LineSpec& o) const { return speed == o.speed && parity == o.parity; }
-  bool operator!=(const LineSpec& o) const { return !(*this == o); }
-};
-
-struct WriteFields {
-  std::optional<int> channel;          // 1..16
-  std::optional<int> powerItem;        // 0 high, 1 middle, 2 low
-  std::optional<std::string> airRate;  // "2400" .. "100K"
-  std::optional<LineSpec> serial;
-  bool empty() const { return !channel && !powerItem && !airRate && !serial; }
-  bool operator==(const WriteFields& o) const {
-    return channel == o.channel && powerItem == o.powerItem && airRate == o.airRate &&
-           serial == o.serial;
-  }
-};
+using production::BroadcastKind;
+using production::LineSpec;
+using production::TestKind;
+using production::Trim;
+using production::WriteFields;
 
 struct Invocation {
   bool help = false;
@@ -70,14 +57,11 @@ struct ParseResult {
 };
 
 ParseResult parseArguments(const std::vector<std::string>& arguments);
-std::optional<LineSpec> parseLine(const std::string& text);
-// "high", "middle", "low" to the power item 0, 1, 2.
-std::optional<int> powerItemNamed(const std::string& name);
-// The name of a power item, or of a power code digit '8', '5', '1'.
-std::string powerName(int item);
-std::optional<int> powerItemForCode(int digit);
-// "10k" and "10K" are the same rate; the wire text comes back.
-std::optional<std::string> airRateNamed(const std::string& text);
+// The session a command runs on each port (detect, read, write, oas, broadcast, test; none
+// for ports and provision), with the write's fields as given on the command line.
+std::optional<production::SessionOptions> sessionOptionsOf(const Invocation& invocation);
+// What provision asks of the production line, wanted: the settings of its file.
+production::LineOptions lineOptionsOf(const Invocation& invocation, const WriteFields& wanted);
 
 // A --port value to a device: "COMn" (any case, n up to 256 as on Windows) through the COM
 // numbering, a name with a slash or a backslash (Windows' \\.\COM5) as the path it is (a

@@ -2,22 +2,31 @@
 
 #include <QJsonValue>
 #include <algorithm>
+#include <initializer_list>
+#include <ostream>
 
-#include "cli/LineProbes.h"
+#include "line/SessionTexts.h"
 #include "settings/SettingsFile.h"
 
 namespace cli {
 
-CliRunner::CliRunner(TimerFactory& timers, Invocation invocation, WriteFields fields,
+using production::kDone;
+using production::lineText;
+using production::ReadValues;
+using production::Reason;
+using production::SessionCommand;
+using production::SettingState;
+
+CliRunner::CliRunner(TimerFactory& timers, production::SessionOptions options,
                      std::vector<PortTarget> targets)
-    : invocation_(std::move(invocation)), fields_(fields), targets_(std::move(targets)) {
+    : options_(std::move(options)), targets_(std::move(targets)) {
   for (const PortTarget& target : targets_) {
     if (target.sioPort == 0) {
       sessions_.push_back(nullptr);
       continue;
     }
-    auto session = std::make_unique<ModemSession>(timers, target.sioPort, target.name, invocation_,
-                                                  fields, target.openFailureReason);
+    auto session = std::make_unique<production::ModemSession>(timers, target.sioPort, target.name,
+                                                              options_, target.openFailureReason);
     session->onFinished = [this] { sessionFinished(); };
     session->onProgress = [this] {
       if (onProgress) onProgress();
@@ -33,6 +42,12 @@ void CliRunner::start() {
     if (session) session->start();
   }
   sessionFinished();
+}
+
+void CliRunner::interrupt() {
+  for (auto& session : sessions_) {
+    if (session && !session->finished()) session->interrupt();
+  }
 }
 
 bool CliRunner::finished() const {
@@ -55,9 +70,13 @@ std::vector<PortResult> CliRunner::results() const {
     } else {
       PortResult unresolved;
       unresolved.port = targets_[i].name;
-      unresolved.status = kPortUnavailable;
-      unresolved.message = targets_[i].unresolved;
-      if (invocation_.command == Command::Write) unresolved.settings = plannedSettings(fields_);
+      unresolved.command = options_.command;
+      unresolved.reason = Reason::PortNameUnresolved;
+      unresolved.status = production::exitStatusFor(unresolved.reason);
+      unresolved.detail = targets_[i].unresolved;
+      if (options_.command == SessionCommand::Write)
+        unresolved.settings = production::plannedSettings(options_.write);
+      unresolved.message = production::sessionMessage(options_, unresolved);
       out.push_back(unresolved);
     }
   }
@@ -65,13 +84,15 @@ std::vector<PortResult> CliRunner::results() const {
 }
 
 std::string CliRunner::progressLine() const {
-  std::vector<const ModemSession*> live;
+  std::vector<const production::ModemSession*> live;
   for (const auto& session : sessions_) {
     if (session) live.push_back(session.get());
   }
-  if (live.size() == 1) return live[0]->result().port + ": " + live[0]->progress();
+  if (live.size() == 1) {
+    return live[0]->result().port + ": " + production::progressText(live[0]->progress());
+  }
   int done = 0, failed = 0;
-  for (const ModemSession* session : live) {
+  for (const production::ModemSession* session : live) {
     if (session->finished()) (session->result().status == kDone ? done : failed)++;
   }
   const int total = static_cast<int>(live.size());
@@ -91,11 +112,16 @@ const char* parityWord(char letter) {
   return letter == 'O' ? "odd" : letter == 'E' ? "even" : "no";
 }
 
-// A list of field names (plain identifiers, nothing to escape) as JSON, with a space after
-// each comma as in the rest of the output.
-std::string fieldList(const std::vector<std::string>& fields) {
+// The JSON keys of the settings in one of the states (plain identifiers, nothing to
+// escape), with a space after each comma as in the rest of the output.
+std::string fieldList(const production::SettingStates& settings,
+                      std::initializer_list<SettingState> states) {
   std::string out = "[";
-  for (const std::string& field : fields) out += (out.size() > 1 ? ", \"" : "\"") + field + "\"";
+  for (const auto& setting : settings.settings()) {
+    if (std::find(states.begin(), states.end(), setting.state) == states.end()) continue;
+    out +=
+        (out.size() > 1 ? ", \"" : "\"") + std::string(production::fieldKey(setting.field)) + "\"";
+  }
   return out + "]";
 }
 
@@ -105,31 +131,32 @@ std::string shown(const std::optional<std::string>& value) {
 
 }  // namespace
 
-std::string resultText(Command command, const PortResult& result) {
+std::string resultText(const PortResult& result) {
   if (result.status != kDone) return {};
   const std::string head = result.port + ": ";
   const ReadValues& v = result.values;
-  switch (command) {
-    case Command::Detect:
+  switch (result.command) {
+    case SessionCommand::Detect:
       return head + "modem at " + std::to_string(result.foundAt->speed) + " Bd, " +
              parityWord(result.foundAt->parity) + " parity (" + lineText(*result.foundAt) + ")";
-    case Command::Read:
+    case SessionCommand::Read:
       return head + "channel " + std::to_string(*v.channel) + " (" + shown(v.frequency) +
-             "), power " + powerName(*v.powerItem) + ", air rate " + *v.airRate + ", serial " +
-             lineText(*v.serial);
+             "), power " + production::powerName(*v.powerItem) + ", air rate " + *v.airRate +
+             ", serial " + lineText(*v.serial);
     default:
       return head + result.message;
   }
 }
 
-std::string resultJson(Command command, const PortResult& result) {
+std::string resultJson(const PortResult& result) {
   std::string out = "{" + settings::jsonMember("port", QString::fromStdString(result.port));
-  if (command == Command::Write) {
-    const SettingStates& settings = result.settings;
-    out += ", \"acknowledged\": " + fieldList(settings.fields(SettingState::Acknowledged));
-    out += ", \"unacknowledged\": " + fieldList(settings.fields(SettingState::Unacknowledged));
-    out += ", \"not_sent\": " + fieldList(settings.fields(SettingState::NotSent));
-  } else if (command == Command::Detect) {
+  if (result.command == SessionCommand::Write) {
+    const production::SettingStates& settings = result.settings;
+    out += ", \"acknowledged\": " + fieldList(settings, {SettingState::Acknowledged});
+    out += ", \"unacknowledged\": " +
+           fieldList(settings, {SettingState::Unacknowledged, SettingState::Refused});
+    out += ", \"not_sent\": " + fieldList(settings, {SettingState::NotSent});
+  } else if (result.command == SessionCommand::Detect) {
     const std::optional<LineSpec>& found = result.foundAt;
     out += ", " +
            settings::jsonMember("serial_speed", found ? QJsonValue(found->speed) : QJsonValue());
@@ -152,6 +179,18 @@ std::string resultJson(Command command, const PortResult& result) {
 
 std::string failureText(const PortResult& result) {
   return result.port + ": " + result.message + " (status " + std::to_string(result.status) + ")";
+}
+
+void printResults(const std::vector<PortResult>& results, bool json, std::ostream& out,
+                  std::ostream& err) {
+  for (const PortResult& result : results) {
+    if (json) {
+      out << resultJson(result) << "\n";
+    } else if (result.status == kDone) {
+      out << resultText(result) << "\n";
+    }
+    if (result.status != kDone) err << "dravlin-cli: " << failureText(result) << "\n";
+  }
 }
 
 }  // namespace cli

@@ -1,37 +1,37 @@
 #pragma once
 
-// Runs one command on every port at once, in one event loop, and gathers the results.
-//   PortTarget           a port as named, with its sio number (0 when it could not be
-//                        resolved, with the reason: status 2 without any sending, a
-//                        write's settings all not sent)
-//   CliRunner            a ModemSession per resolved port; finished() once all are done
+// Runs one session command on every port at once, in one event loop, and gathers the
+// results.
+//   CliRunner            a ModemSession per resolved port; finished() once all are done;
+//                        interrupt() ends every session still running (a stop request)
 //   combinedStatus()     0 when every port succeeded, else the largest status among them
 //   resultText/Json()    one port's result as a line for stdout (text or JSON object)
+//   failureText()        a failed port's line for stderr; printResults() all of them
 //   progressLine()       the progress of one port, or of several summed up
 
+#include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/CliOptions.h"
-#include "cli/ModemSession.h"
+#include "line/ModemSession.h"
+#include "line/PortTarget.h"
 
 namespace cli {
 
-struct PortTarget {
-  std::string name;
-  int sioPort = 0;
-  std::string unresolved;  // why the name stands for no device
-  std::function<std::string()> openFailureReason;
-};
+using production::PortResult;
+using production::PortTarget;
 
 class CliRunner {
  public:
-  CliRunner(TimerFactory& timers, Invocation invocation, WriteFields fields,
+  CliRunner(TimerFactory& timers, production::SessionOptions options,
             std::vector<PortTarget> targets);
   ~CliRunner();
 
   void start();
+  void interrupt();
   bool finished() const;
   std::vector<PortResult> results() const;
   std::string progressLine() const;
@@ -42,18 +42,21 @@ class CliRunner {
  private:
   void sessionFinished();
 
-  Invocation invocation_;
-  WriteFields fields_;
+  production::SessionOptions options_;
   std::vector<PortTarget> targets_;
-  std::vector<std::unique_ptr<ModemSession>> sessions_;  // null for an unresolved target
+  std::vector<std::unique_ptr<production::ModemSession>> sessions_;  // null when unresolved
   bool reported_ = false;
 };
 
 int combinedStatus(const std::vector<PortResult>& results);
 // Text result line for stdout; empty when the port failed (its message goes to stderr).
-std::string resultText(Command command, const PortResult& result);
-std::string resultJson(Command command, const PortResult& result);
+std::string resultText(const PortResult& result);
+std::string resultJson(const PortResult& result);
 // The message for stderr of a failed port: "PORT: message (status N)".
 std::string failureText(const PortResult& result);
+// Every port's result as the program prints it: its line on stdout (the JSON object with
+// json, else the text line of a port that succeeded), and a failed port's line on stderr.
+void printResults(const std::vector<PortResult>& results, bool json, std::ostream& out,
+                  std::ostream& err);
 
 }  // namespace cli

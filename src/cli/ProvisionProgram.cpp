@@ -1,33 +1,88 @@
 #include "cli/ProvisionProgram.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 
-#include "cli/ProvisionRun.h"
+#include "cli/CliRunner.h"
 #include "cli/StopRequests.h"
+#include "line/ProvisionRun.h"
+#include "line/RecordTime.h"
 
 namespace cli {
 
-// The offset is written out, also "+00:00" for UTC.
-std::string timeNowText() {
-  const QDateTime now = QDateTime::currentDateTime();
-  const int offsetMinutes = now.offsetFromUtc() / 60;
-  char offset[16];
-  std::snprintf(offset, sizeof offset, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+',
-                std::abs(offsetMinutes) / 60, std::abs(offsetMinutes) % 60);
-  return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString() + offset;
+using production::kDone;
+using production::ProvisionRun;
+using production::UnitRecord;
+
+namespace {
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
 }
 
-ProvisionReporter::ProvisionReporter(std::ostream& out, std::ostream& err, ProvisionLog* log,
-                                     bool json, bool bell)
+std::string settingsJson(const production::ReadValues& v) {
+  const auto text = [](const std::optional<std::string>& value) {
+    return value ? jsonString(*value) : std::string("null");
+  };
+  const auto number = [](std::optional<int> value) {
+    return value ? std::to_string(*value) : std::string("null");
+  };
+  return "{\"channel\": " + number(v.channel) + ", \"power\": " +
+         text(v.powerItem ? std::optional<std::string>(production::powerName(*v.powerItem))
+                          : std::nullopt) +
+         ", \"air_rate\": " + text(v.airRate) + ", \"serial_speed\": " +
+         number(v.serial ? std::optional<int>(v.serial->speed) : std::nullopt) + ", \"parity\": " +
+         text(v.serial ? std::optional<std::string>(std::string(1, v.serial->parity))
+                       : std::nullopt) +
+         "}";
+}
+
+}  // namespace
+
+std::string unitJson(const UnitRecord& r) {
+  return "{\"time\": " + jsonString(r.time) + ", \"port\": " + jsonString(r.port) +
+         ", \"unit\": " + std::to_string(r.unit) + ", \"status\": " + std::to_string(r.status) +
+         ", \"message\": " + jsonString(r.message) + ", \"before\": " + settingsJson(r.before) +
+         ", \"after\": " + settingsJson(r.after) + "}";
+}
+
+std::string unitText(const UnitRecord& r) {
+  char took[32];
+  std::snprintf(took, sizeof took, "%.2f s", static_cast<double>(r.tookMs) / 1000.0);
+  const std::string head = r.port + ": unit " + std::to_string(r.unit) + ": ";
+  if (r.alreadySet) return head + "already set (" + took + ")";
+  if (r.status == kDone) return head + "done in " + took + ": " + r.message;
+  return head + "FAILED (status " + std::to_string(r.status) + ") after " + took + ": " + r.message;
+}
+
+std::string summaryText(const production::ProvisionTally& t, int notLogged) {
+  const int units = t.done + t.alreadySet + t.failed;
+  return std::to_string(units) + (units == 1 ? " unit: " : " units: ") + std::to_string(t.done) +
+         " done, " + std::to_string(t.alreadySet) + " already set, " + std::to_string(t.failed) +
+         " failed" + (notLogged > 0 ? "; " + std::to_string(notLogged) + " not in the log" : "");
+}
+
+ProvisionReporter::ProvisionReporter(std::ostream& out, std::ostream& err,
+                                     production::ProvisionLog* log, bool json, bool bell)
     : out_(out), err_(err), log_(log), json_(json), bell_(bell) {}
 
 void ProvisionReporter::report(const UnitRecord& record) {
-  const std::string row = csvRow(record);
+  const std::string row = production::csvRow(record);
   std::string error;
   // Without --log there is no log to fail.
   const bool logging = log_ && (logFailed_ || log_->isOpen());
@@ -48,17 +103,17 @@ void ProvisionReporter::report(const UnitRecord& record) {
 }
 
 int runProvisionProgram(TimerFactory& timers, const Invocation& invocation,
-                        const WriteFields& wanted, std::vector<PortTarget> targets,
-                        ProvisionLog* log) {
+                        const WriteFields& wanted, std::vector<production::PortTarget> targets,
+                        production::ProvisionLog* log) {
   QElapsedTimer clock;
   clock.start();
   ProvisionRun run(
-      timers, [&clock] { return clock.elapsed(); }, timeNowText, invocation, wanted,
-      std::move(targets));
+      timers, [&clock] { return clock.elapsed(); }, production::recordTimeNow,
+      lineOptionsOf(invocation, wanted), std::move(targets));
   ProvisionReporter reporter(std::cout, std::cerr, log, invocation.json, stderrIsConsole());
   run.onUnit = [&reporter](const UnitRecord& record) { reporter.report(record); };
   reporter.onLogFailed = [&run] { run.requestStop(); };
-  run.onPortUnavailable = [](const PortResult& failure, bool waiting) {
+  run.onPortUnavailable = [](const production::PortResult& failure, bool waiting) {
     std::cerr << "dravlin-cli: " << failureText(failure)
               << (waiting ? "; waiting for the device" : "") << std::endl;
   };
@@ -86,7 +141,7 @@ int runProvisionProgram(TimerFactory& timers, const Invocation& invocation,
       &error);
   if (!stopWatch) {
     std::cerr << "dravlin-cli: cannot set up the stop signals: " << error << "\n";
-    return kBadUsage;
+    return production::kBadUsage;
   }
 
   if (stderrIsConsole()) {
@@ -95,13 +150,13 @@ int runProvisionProgram(TimerFactory& timers, const Invocation& invocation,
   run.start();
   if (!run.finished()) QCoreApplication::exec();
 
-  for (const PortResult& failure : run.portFailures()) {
+  for (const production::PortResult& failure : run.portFailures()) {
     std::cerr << "dravlin-cli: " << failureText(failure) << "\n";
   }
   std::cerr << "dravlin-cli: " << summaryText(run.tally(), reporter.unitsNotLogged()) << std::endl;
   std::cout.flush();
-  if (interrupted) return 130;
-  return reporter.logFailed() ? kLogNotWritten : run.exitStatus();
+  if (interrupted) return production::kInterrupted;
+  return reporter.logFailed() ? production::kLogNotWritten : run.exitStatus();
 }
 
 }  // namespace cli

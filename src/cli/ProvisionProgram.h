@@ -1,6 +1,10 @@
 #pragma once
 
-// The provision command of the dravlin-cli program: its reports and its run.
+// The provision command of the dravlin-cli program: a front end of the production line
+// (line/ProvisionRun.h) that prints.
+//   unitText(), unitJson()  one unit's record as a line for stdout, in text or JSON
+//   summaryText()           "4 units: 3 done, 1 already set, 0 failed", and "; 2 not in the
+//                           log" when units are missing from it
 //   ProvisionReporter       one unit's record: first the log's row, written and synced,
 //                           then a line on stdout (a JSON object with --json) and the bell
 //                           on stderr for a failed unit when stderr is a terminal. Once the
@@ -18,16 +22,23 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliRunner.h"
-#include "cli/ProvisionLog.h"
-#include "cli/ProvisionReport.h"
+#include "cli/CliOptions.h"
+#include "line/PortTarget.h"
+#include "line/ProvisionLog.h"
+#include "line/ProvisionReport.h"
+#include "platform/Timer.h"
 
 namespace cli {
 
+std::string unitText(const production::UnitRecord& record);
+std::string unitJson(const production::UnitRecord& record);
+std::string summaryText(const production::ProvisionTally& tally, int notLogged = 0);
+
 class ProvisionReporter {
  public:
-  ProvisionReporter(std::ostream& out, std::ostream& err, ProvisionLog* log, bool json, bool bell);
-  void report(const UnitRecord& record);
+  ProvisionReporter(std::ostream& out, std::ostream& err, production::ProvisionLog* log, bool json,
+                    bool bell);
+  void report(const production::UnitRecord& record);
   bool logFailed() const { return logFailed_; }
   int unitsNotLogged() const { return unitsNotLogged_; }
 
@@ -36,18 +47,15 @@ class ProvisionReporter {
  private:
   std::ostream& out_;
   std::ostream& err_;
-  ProvisionLog* log_;
+  production::ProvisionLog* log_;
   bool json_;
   bool bell_;
   bool logFailed_ = false;
   int unitsNotLogged_ = 0;
 };
 
-// The time of a unit's record, now: "2024-05-06T08:00:00.123+02:00".
-std::string timeNowText();
-
 int runProvisionProgram(TimerFactory& timers, const Invocation& invocation,
-                        const WriteFields& wanted, std::vector<PortTarget> targets,
-                        ProvisionLog* log);
+                        const WriteFields& wanted, std::vector<production::PortTarget> targets,
+                        production::ProvisionLog* log);
 
 }  // namespace cli

@@ -28,7 +28,7 @@ namespace {
 
 int refuse(const std::string& message) {
   std::cerr << "dravlin-cli: " << message << "\nTry dravlin-cli --help.\n";
-  return cli::kBadUsage;
+  return production::kBadUsage;
 }
 
 int listPorts(bool json) {
@@ -37,7 +37,7 @@ int listPorts(bool json) {
   for (const auto& device : devices) {
     std::cout << (json ? cli::deviceJson(device) : cli::deviceText(device)) << "\n";
   }
-  return cli::kDone;
+  return production::kDone;
 }
 
 std::string openFailureReason(const std::string& device) {
@@ -54,11 +54,11 @@ int main(int argc, char** argv) {
   const cli::Invocation& invocation = *parsed.invocation;
   if (invocation.help) {
     std::cout << cli::usageText();
-    return cli::kDone;
+    return production::kDone;
   }
   if (invocation.version) {
     std::cout << "dravlin-cli " << DRAVLIN_VERSION << "\n";
-    return cli::kDone;
+    return production::kDone;
   }
 
   QCoreApplication app(argc, argv);
@@ -88,12 +88,12 @@ int main(int argc, char** argv) {
       coms[it.key()] = it.value().toStdString();
     }
   }
-  std::vector<cli::PortTarget> targets;
+  std::vector<production::PortTarget> targets;
   QMap<int, QString> sioDevices;
   std::map<QString, std::string> deviceNamedBy;  // the device, after links, to its --port
   bool anyPortToOpen = false;
   for (const std::string& name : names) {
-    cli::PortTarget target;
+    production::PortTarget target;
     target.name = name;
     const std::string resolved = cli::resolvePortName(name, coms, &target.unresolved);
     if (!resolved.empty()) {
@@ -119,13 +119,13 @@ int main(int argc, char** argv) {
   }
 
   // The log is touched only once the ports are known to be acceptable.
-  cli::ProvisionLog provisionLog;
+  production::ProvisionLog provisionLog;
   provisionLog.onNote = [](const std::string& note) {
     std::cerr << "dravlin-cli: " << note << std::endl;
   };
   if (!invocation.logPath.empty()) {
     std::string error;
-    if (!provisionLog.open(invocation.logPath, cli::kProvisionLogHeader, &error)) {
+    if (!provisionLog.open(invocation.logPath, production::kProvisionLogHeader, &error)) {
       return refuse("--log " + invocation.logPath + ": " + error);
     }
   }
@@ -156,7 +156,9 @@ int main(int argc, char** argv) {
     sio_set_backend(nullptr);
     return status;
   }
-  cli::CliRunner runner(timers, invocation, fields, targets);
+  production::SessionOptions options = *cli::sessionOptionsOf(invocation);
+  options.write = fields;
+  cli::CliRunner runner(timers, options, targets);
   const bool showProgress = !invocation.json && cli::stderrIsConsole();
   const bool escapes = showProgress && cli::stderrTakesEscapes();
   std::string shownProgress;
@@ -171,20 +173,27 @@ int main(int argc, char** argv) {
   runner.onFinished = [&app] {
     QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
   };
+  // A stop request ends every session where it stands, so a write says what the modem has
+  // heard and acknowledged by then.
+  bool interrupted = false;
+  std::string error;
+  const auto stopWatch = cli::watchStopRequests(
+      [&] {
+        if (interrupted) return;
+        interrupted = true;
+        runner.interrupt();
+      },
+      &error);
+  if (!stopWatch) {
+    std::cerr << "dravlin-cli: cannot set up the stop signals: " << error << "\n";
+    return production::kBadUsage;
+  }
   runner.start();
   if (!runner.finished()) app.exec();
   if (showProgress) std::cerr << cli::progressErase(shownProgress, escapes) << std::flush;
 
   const auto results = runner.results();
-  for (const cli::PortResult& result : results) {
-    if (invocation.json) {
-      std::cout << cli::resultJson(invocation.command, result) << "\n";
-    } else if (result.status == cli::kDone) {
-      std::cout << cli::resultText(invocation.command, result) << "\n";
-    }
-    if (result.status != cli::kDone)
-      std::cerr << "dravlin-cli: " << cli::failureText(result) << "\n";
-  }
+  cli::printResults(results, invocation.json, std::cout, std::cerr);
   std::cout.flush();
   sio_set_backend(nullptr);
   return cli::combinedStatus(results);

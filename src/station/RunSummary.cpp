@@ -4,20 +4,6 @@
 
 namespace station {
 
-void RunCounters::count(UnitOutcome outcome) {
-  switch (outcome) {
-    case UnitOutcome::Done:
-      ++done;
-      break;
-    case UnitOutcome::AlreadySet:
-      ++alreadySet;
-      break;
-    case UnitOutcome::Failed:
-      ++failed;
-      break;
-  }
-}
-
 int unitsPerHour(const RunCounters& counters, int64_t nowMs) {
   const int64_t elapsed = nowMs - counters.startedAtMs;
   if (counters.finished() == 0 || elapsed <= 0) return 0;
@@ -27,9 +13,9 @@ int unitsPerHour(const RunCounters& counters, int64_t nowMs) {
 
 QString countersText(const RunCounters& counters, int64_t nowMs) {
   return tr(texts::kCounters)
-      .arg(counters.done)
-      .arg(counters.alreadySet)
-      .arg(counters.failed)
+      .arg(counters.tally.done)
+      .arg(counters.tally.alreadySet)
+      .arg(counters.tally.failed)
       .arg(unitsPerHour(counters, nowMs));
 }
 

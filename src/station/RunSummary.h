@@ -1,7 +1,8 @@
 #pragma once
 
 // The counters of a run and the table of its last results. Pure: no widgets.
-//   RunCounters        units done, already set and failed since Start, and when Start was
+//   RunCounters        the line's tally of units done, already set and failed since Start,
+//                      and when Start was
 //   unitsPerHour()     the units finished per hour since Start, rounded; 0 before a unit
 //   countersText()     "完成 3    已是目标设置 1    失败 1    每小时 120 台"
 //   ResultRow          one row of the table: the log's row of a unit, with its outcome
@@ -16,13 +17,10 @@
 namespace station {
 
 struct RunCounters {
-  int done = 0;
-  int alreadySet = 0;
-  int failed = 0;
+  production::ProvisionTally tally;
   int64_t startedAtMs = 0;
 
-  void count(UnitOutcome outcome);
-  int finished() const { return done + alreadySet + failed; }
+  int finished() const { return tally.done + tally.alreadySet + tally.failed; }
 };
 
 int unitsPerHour(const RunCounters& counters, int64_t nowMs);

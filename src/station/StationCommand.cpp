@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "cli/LineProbes.h"
+#include "line/ModemValues.h"
 
 namespace station {
 
@@ -46,7 +46,8 @@ QStringList stationArguments(const StationOptions& choices, const QStringList& p
         });
     arguments << "--port" << (mapping != portMappings.end() ? *mapping : port);
   }
-  if (choices.line) arguments << "--line" << QString::fromStdString(cli::lineText(*choices.line));
+  if (choices.line)
+    arguments << "--line" << QString::fromStdString(production::lineText(*choices.line));
   if (choices.timeoutMs != StationOptions{}.timeoutMs)
     arguments << "--timeout" << QString::number(choices.timeoutMs);
   if (choices.count > 0) arguments << "--count" << QString::number(choices.count);

@@ -107,11 +107,11 @@ inline const char* const kTileAccessibleName = QT_TRANSLATE_NOOP("Station", "%1:
 inline const char* const kStepOpening = QT_TRANSLATE_NOOP("Station", "打开端口");
 inline const char* const kStepProbing = QT_TRANSLATE_NOOP("Station", "检测电台");
 inline const char* const kStepConfirming = QT_TRANSLATE_NOOP("Station", "确认电台");
-inline const char* const kStepReading = QT_TRANSLATE_NOOP("Station", "读取参数");
 inline const char* const kStepReadingField = QT_TRANSLATE_NOOP("Station", "读取%1");
-inline const char* const kStepWriting = QT_TRANSLATE_NOOP("Station", "写入参数");
 inline const char* const kStepWritingSetting = QT_TRANSLATE_NOOP("Station", "写入%1");
 inline const char* const kStepVerifying = QT_TRANSLATE_NOOP("Station", "读回校验");
+inline const char* const kStepFindingAtNewSerial =
+    QT_TRANSLATE_NOOP("Station", "在新的串口设置下查找电台");
 inline const char* const kChannelName = QT_TRANSLATE_NOOP("Station", "信道");
 inline const char* const kPowerName = QT_TRANSLATE_NOOP("Station", "功率");
 inline const char* const kAirRateName = QT_TRANSLATE_NOOP("Station", "空中波特率");
@@ -119,15 +119,19 @@ inline const char* const kSerialName = QT_TRANSLATE_NOOP("Station", "串口设�
 
 // Why a unit failed, in plain words.
 inline const char* const kReasonNoModem = QT_TRANSLATE_NOOP("Station", "检测不到电台");
-inline const char* const kReasonFieldUnanswered =
-    QT_TRANSLATE_NOOP("Station", "电台没有回答参数读取");
+// %1 the settings, joined.
+inline const char* const kReasonFieldsUnanswered =
+    QT_TRANSLATE_NOOP("Station", "电台没有回答读取: %1");
+inline const char* const kReasonReadBackUnanswered =
+    QT_TRANSLATE_NOOP("Station", "读回校验时电台没有回答: %1");
+inline const char* const kReasonNewSerialUnanswered =
+    QT_TRANSLATE_NOOP("Station", "电台确认了新的串口设置，但在新设置下不回答");
+inline const char* const kReasonPortUnavailable = QT_TRANSLATE_NOOP("Station", "端口无法打开");
 inline const char* const kReasonSettingRefused = QT_TRANSLATE_NOOP("Station", "电台拒绝了设置");
 inline const char* const kReasonSettingUnacknowledged =
     QT_TRANSLATE_NOOP("Station", "电台没有确认设置");
 inline const char* const kReasonReadBackDifferent =
     QT_TRANSLATE_NOOP("Station", "读回的参数与写入的不同");
-inline const char* const kReasonStoppedAnswering =
-    QT_TRANSLATE_NOOP("Station", "电台在配置中停止了回答");
 inline const char* const kReasonPortLost =
     QT_TRANSLATE_NOOP("Station", "设备在配置中断开(电台被取下?)");
 inline const char* const kReasonLineSettingRefused =

@@ -14,11 +14,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "cli/ProvisionReport.h"
-#include "cli/ProvisionRun.h"
+#include "line/ProvisionReport.h"
 #include "serial/ComPortMap.h"
 #include "settings/SettingsFile.h"
-#include "station/LineResults.h"
 #include "station/SettingsFaultText.h"
 #include "station/StationCommand.h"
 #include "station/StationTexts.h"
@@ -86,7 +84,7 @@ StationWindow::~StationWindow() {
   // would: its units in progress are recorded as far as they got.
   if (run_) {
     closing_ = true;
-    for (const cli::UnitRecord& record : run_->abandon()) unitFinished(record);
+    for (const production::UnitRecord& record : run_->abandon()) unitFinished(record);
     run_.reset();
   }
 }
@@ -284,30 +282,28 @@ void StationWindow::start() {
   if (chosen.empty()) return boxes.warning(tr(texts::kChoosePortFirst));
   if (options_.logPath.isEmpty()) return boxes.warning(tr(texts::kChooseLogFirst));
   // The log is opened last, so that a refused file or port leaves no file behind.
-  auto log = std::make_unique<cli::ProvisionLog>(env_.logFiles);
+  auto log = std::make_unique<production::ProvisionLog>(env_.logFiles);
   std::string error;
-  if (!log->open(options_.logPath.toStdString(), cli::kProvisionLogHeader, &error)) {
+  if (!log->open(options_.logPath.toStdString(), production::kProvisionLogHeader, &error)) {
     return boxes.warning(
         tr(texts::kLogNotOpened).arg(options_.logPath, QString::fromStdString(error)));
   }
   log_ = std::move(log);
   logFailed_ = false;
 
-  invocation_ = cli::Invocation{};
-  invocation_.command = cli::Command::Provision;
-  invocation_.line = options_.line;
-  invocation_.timeoutMs = options_.timeoutMs;
-  invocation_.verify = options_.verify;
-  invocation_.count = options_.count;
-  invocation_.logPath = options_.logPath.toStdString();
+  production::LineOptions line;
+  line.wanted = wanted_;
+  line.line = options_.line;
+  line.timeoutMs = options_.timeoutMs;
+  line.verify = options_.verify;
+  line.count = options_.count;
   QMap<int, QString> devices;
-  std::vector<cli::PortTarget> targets;
+  std::vector<production::PortTarget> targets;
   tilePorts_.clear();
   for (std::size_t i : chosen) {
     const PortChoice& choice = portChoices_[i];
-    cli::PortTarget target;
+    production::PortTarget target;
     target.name = choice.name.toStdString();
-    invocation_.ports.push_back(target.name);
     if (choice.path.isEmpty()) {
       target.unresolved = target.name + " stands for no device";
     } else {
@@ -329,16 +325,14 @@ void StationWindow::start() {
   counters_.startedAtMs = env_.nowMs();
   showTiles();
 
-  run_ = std::make_unique<cli::ProvisionRun>(env_.platform.timers, env_.nowMs, env_.timeText,
-                                             invocation_, wanted_, std::move(targets));
-  run_->onUnit = [this](const cli::UnitRecord& record) { unitFinished(record); };
-  run_->onPortUnavailable = [this](const cli::PortResult& failure, bool waiting) {
-    PortEvent event;
-    event.kind = waiting ? PortEvent::Kind::DeviceMissing : PortEvent::Kind::NoSuchDevice;
-    portEvent(QString::fromStdString(failure.port), event);
-  };
-  run_->onPortJoined = [this](const std::string& port) {
-    portEvent(QString::fromStdString(port), PortEvent::of(PortEvent::Kind::WaitingForUnit));
+  run_ = std::make_unique<production::ProvisionRun>(env_.platform.timers, env_.nowMs, env_.timeText,
+                                                    line, std::move(targets));
+  run_->onUnit = [this](const production::UnitRecord& record) { unitFinished(record); };
+  run_->onStatus = [this](const production::StationStatus& status) { stationStatus(status); };
+  run_->onPortUnavailable = [this](const production::PortResult& failure, bool waiting) {
+    // A station that waits for its device says so in its status.
+    if (!waiting)
+      portEvent(QString::fromStdString(failure.port), PortEvent::of(PortEvent::Kind::NoSuchDevice));
   };
   run_->onFinished = [this] {
     // Finished inside one of the run's own calls: it is let go once that call is done.
@@ -372,10 +366,18 @@ void StationWindow::runFinished() {
   updateControls();
 }
 
-void StationWindow::unitFinished(const cli::UnitRecord& record) {
+void StationWindow::stationStatus(const production::StationStatus& status) {
+  const int index = tilePorts_.indexOf(QString::fromStdString(status.port));
+  if (index < 0) return;
+  for (const PortEvent& event : portEventsOf(tileStates_[index], status)) {
+    portEvent(tilePorts_[index], event);
+  }
+}
+
+void StationWindow::unitFinished(const production::UnitRecord& record) {
   if (log_ && !logFailed_) {
     std::string error;
-    if (!log_->append(cli::csvRow(record), &error)) {
+    if (!log_->append(production::csvRow(record), &error)) {
       logFailed_ = true;
       if (run_) run_->requestStop();
       if (!closing_) {
@@ -384,14 +386,13 @@ void StationWindow::unitFinished(const cli::UnitRecord& record) {
       }
     }
   }
-  PortEvent event;
-  event.kind = PortEvent::Kind::UnitFinished;
-  event.result = unitResultOf(record, wanted_);
-  counters_.count(event.result.outcome);
+  PortEvent event = PortEvent::of(PortEvent::Kind::UnitFinished);
+  event.record = record;
+  const UnitOutcome outcome = outcomeOf(record);
+  if (run_) counters_.tally = run_->tally();
   results_.add(ResultRow{QString::fromStdString(record.time), QString::fromStdString(record.port),
-                         record.unit, event.result.outcome,
-                         QString::fromStdString(record.message)});
-  if (event.result.outcome == UnitOutcome::Failed) env_.bell.ring();
+                         record.unit, outcome, QString::fromStdString(record.message)});
+  if (outcome == UnitOutcome::Failed) env_.bell.ring();
   portEvent(QString::fromStdString(record.port), event);
   if (closing_) return;
   resultsTable_->setRowCount(static_cast<int>(results_.rows().size()));
@@ -445,7 +446,7 @@ void StationWindow::closeEvent(QCloseEvent* event) {
   if (!running()) return event->accept();
   if (!env_.questions.confirm(tr(texts::kCloseWhileRunning))) return event->ignore();
   closing_ = true;
-  for (const cli::UnitRecord& record : run_->abandon()) unitFinished(record);
+  for (const production::UnitRecord& record : run_->abandon()) unitFinished(record);
   run_.reset();
   log_.reset();
   event->accept();

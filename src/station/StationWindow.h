@@ -2,7 +2,8 @@
 
 // The production-line station's window: what to write (a settings file), on which ports, the
 // log, Start and Stop, a tile per port, the counters and the last results. The line itself
-// is the command line's provision engine; the window keeps nothing between runs.
+// is the production-line library (line/ProductionLine.h), whose status of each port moves
+// the tiles and whose records the log takes; the window keeps nothing between runs.
 //   Start checks the file, the ports and the log before anything is sent, and says what is
 //   missing in a box. Stop (Esc) lets the units being configured finish and be recorded;
 //   closing the window during a run asks first, then records each unit in progress as far
@@ -15,8 +16,9 @@
 #include <vector>
 
 #include "WindowOptions.h"
-#include "cli/LogFiles.h"
-#include "cli/ProvisionLog.h"
+#include "line/LogFiles.h"
+#include "line/ProvisionLog.h"
+#include "line/ProvisionRun.h"
 #include "platform/Platform.h"
 #include "station/PortChoices.h"
 #include "station/RunSummary.h"
@@ -29,11 +31,6 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
-namespace cli {
-class ProvisionRun;
-struct UnitRecord;
-}  // namespace cli
-
 namespace station {
 
 class TileWidget;
@@ -44,7 +41,7 @@ struct StationEnvironment {
   StationSerial& serial;
   Bell& bell;
   Questions& questions;
-  cli::LogFiles& logFiles;
+  production::LogFiles& logFiles;
   std::function<int64_t()> nowMs;
   std::function<std::string()> timeText;  // the log's time of a unit
   QDate today;
@@ -82,7 +79,8 @@ class StationWindow : public QWidget {
   void updateControls();
   void showTiles();
   void showTile(std::size_t index);
-  void unitFinished(const cli::UnitRecord& record);
+  void unitFinished(const production::UnitRecord& record);
+  void stationStatus(const production::StationStatus& status);
   void portEvent(const QString& port, const PortEvent& event);
   void runFinished();
   void showCounters();
@@ -90,7 +88,7 @@ class StationWindow : public QWidget {
   StationEnvironment env_;
   QStringList portMappings_;
   StationOptions options_;  // the settings file, log, line, timeout, count and read-back
-  cli::WriteFields wanted_;
+  production::WriteFields wanted_;
   bool settingsRead_ = false;
 
   QPushButton* settingsButton_ = nullptr;
@@ -122,10 +120,9 @@ class StationWindow : public QWidget {
   RecentResults results_;
   std::unique_ptr<Timer> countersTimer_;
 
-  cli::Invocation invocation_;
-  std::unique_ptr<cli::ProvisionLog> log_;
+  std::unique_ptr<production::ProvisionLog> log_;
   bool logFailed_ = false;
-  std::unique_ptr<cli::ProvisionRun> run_;
+  std::unique_ptr<production::ProvisionRun> run_;
   bool stopping_ = false;
   bool closing_ = false;
 };

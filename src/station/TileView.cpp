@@ -10,51 +10,51 @@ namespace station {
 
 namespace {
 
-QString fieldName(SettingField field) {
-  switch (field) {
-    case SettingField::Channel:
-      return tr(texts::kChannelName);
-    case SettingField::Power:
-      return tr(texts::kPowerName);
-    case SettingField::AirRate:
-      return tr(texts::kAirRateName);
-    case SettingField::Serial:
-      return tr(texts::kSerialName);
-  }
-  return {};
-}
-
-QString stepText(ConfigureStep step, const std::optional<SettingField>& field,
-                 const cli::WriteFields& wanted) {
-  switch (step) {
-    case ConfigureStep::Opening:
+QString stepText(const production::Progress& progress, const production::WriteFields& wanted) {
+  using production::Phase;
+  switch (progress.phase) {
+    case Phase::Opening:
       return tr(texts::kStepOpening);
-    case ConfigureStep::Probing:
+    case Phase::Probing:
       return tr(texts::kStepProbing);
-    case ConfigureStep::Confirming:
+    case Phase::Confirming:
       return tr(texts::kStepConfirming);
-    case ConfigureStep::Reading:
-      return field ? tr(texts::kStepReadingField).arg(fieldName(*field)) : tr(texts::kStepReading);
-    case ConfigureStep::Writing:
-      return field ? tr(texts::kStepWritingSetting).arg(settingText(*field, wanted))
-                   : tr(texts::kStepWriting);
-    case ConfigureStep::Verifying:
+    case Phase::Reading:
+      return tr(texts::kStepReadingField).arg(fieldText(progress.field));
+    case Phase::Writing:
+      return tr(texts::kStepWritingSetting).arg(settingText(progress.field, wanted));
+    case Phase::Verifying:
       return tr(texts::kStepVerifying);
+    case Phase::FindingAtNewSerial:
+      return tr(texts::kStepFindingAtNewSerial);
+    case Phase::Broadcasting:
+    case Phase::SettingLocalChannel:
+    case Phase::Step:
+    case Phase::Done:
+    case Phase::Failed:
+      break;
   }
   return {};
 }
 
-QString resultDetail(const UnitResult& result) {
-  QStringList lines{tr(texts::kUnitNumber).arg(result.unit)};
-  switch (result.outcome) {
+QString fieldsText(const std::vector<production::Field>& fields) {
+  QStringList names;
+  for (production::Field field : fields) names << fieldText(field);
+  return names.join(tr(texts::kListSeparator));
+}
+
+QString resultDetail(const production::UnitRecord& record, const production::WriteFields& wanted) {
+  QStringList lines{tr(texts::kUnitNumber).arg(record.unit)};
+  switch (outcomeOf(record)) {
     case UnitOutcome::Done:
-      lines << changesText(result.before, result.after);
+      lines << changesText(record.before, record.after);
       break;
     case UnitOutcome::AlreadySet:
       break;
     case UnitOutcome::Failed:
-      lines << reasonText(result.reason);
-      if (!result.settings.empty()) lines << settingsFatesText(result);
+      lines << reasonText(record.session);
+      if (!record.session.settings.empty())
+        lines << settingsFatesText(record.session.settings, wanted);
       break;
   }
   return lines.join('\n');
@@ -62,56 +62,72 @@ QString resultDetail(const UnitResult& result) {
 
 }  // namespace
 
-QString reasonText(FailureReason reason) {
-  switch (reason) {
-    case FailureReason::NoModem:
+QString reasonText(const production::PortResult& result) {
+  using production::Reason;
+  switch (result.reason) {
+    case Reason::NoModem:
+    case Reason::NoModemLinesRefused:
       return tr(texts::kReasonNoModem);
-    case FailureReason::FieldUnanswered:
-      return tr(texts::kReasonFieldUnanswered);
-    case FailureReason::SettingRefused:
+    case Reason::FieldsUnanswered:
+      return tr(texts::kReasonFieldsUnanswered).arg(fieldsText(result.unanswered));
+    case Reason::SettingRefused:
       return tr(texts::kReasonSettingRefused);
-    case FailureReason::SettingUnacknowledged:
+    case Reason::SettingUnanswered:
       return tr(texts::kReasonSettingUnacknowledged);
-    case FailureReason::ReadBackDifferent:
+    case Reason::NewSerialUnanswered:
+      return tr(texts::kReasonNewSerialUnanswered);
+    case Reason::ReadBackDiffers:
       return tr(texts::kReasonReadBackDifferent);
-    case FailureReason::StoppedAnswering:
-      return tr(texts::kReasonStoppedAnswering);
-    case FailureReason::PortLost:
+    case Reason::ReadBackUnanswered:
+      return tr(texts::kReasonReadBackUnanswered).arg(fieldsText(result.unanswered));
+    case Reason::PortUnavailable:
+      return tr(texts::kReasonPortUnavailable);
+    case Reason::PortNameUnresolved:
+      return tr(texts::kNoSuchDeviceDetail);
+    case Reason::PortLost:
+    case Reason::PortLostInOperation:
       return tr(texts::kReasonPortLost);
-    case FailureReason::LineSettingRefused:
+    case Reason::LineSettingRefused:
       return tr(texts::kReasonLineSettingRefused);
-    case FailureReason::Interrupted:
+    case Reason::Interrupted:
+    case Reason::UnitInterrupted:
       return tr(texts::kReasonInterrupted);
-    case FailureReason::Other:
+    case Reason::None:
+    case Reason::NoCommand:
+    case Reason::StepRefused:
+    case Reason::StepUnanswered:
+    case Reason::LocalChannelRefused:
+    case Reason::LocalChannelUnanswered:
       break;
   }
   return tr(texts::kReasonOther);
 }
 
-QString settingsFatesText(const UnitResult& result) {
+QString settingsFatesText(const production::SettingStates& settings,
+                          const production::WriteFields& wanted) {
+  using production::ReadBack;
+  using production::SettingState;
   QStringList written, refused, uncertain, notWritten;
-  for (const SettingResult& setting : result.settings) {
-    const QString text = settingText(setting.field, result.wanted);
-    switch (setting.fate) {
-      case SettingFate::Written:
-        written << text;
+  for (const auto& setting : settings.settings()) {
+    const QString text = settingText(setting.field, wanted);
+    switch (setting.state) {
+      case SettingState::Acknowledged:
+        (setting.readBack == ReadBack::Different ? uncertain : written) << text;
         break;
-      case SettingFate::Refused:
+      case SettingState::Refused:
         refused << text;
         break;
-      case SettingFate::Unacknowledged:
-      case SettingFate::ReadBackDifferent:
+      case SettingState::Unacknowledged:
         uncertain << text;
         break;
-      case SettingFate::NotSent:
+      case SettingState::NotSent:
         notWritten << text;
         break;
     }
   }
   const QString separator = tr(texts::kListSeparator);
-  const QString none = tr(texts::kNone);
   const auto list = [&](const QStringList& items) {
-    return items.isEmpty() ? none : items.join(separator);
+    return items.isEmpty() ? tr(texts::kNone) : items.join(separator);
   };
   // Written and not written are always said; refused and uncertain only when there are any.
   QStringList lines{tr(texts::kWrittenSettings).arg(list(written))};
@@ -126,13 +142,15 @@ TileView tileView(const QString& port, const TileState& state) {
   view.port = port;
   if (state.activity == Activity::Configuring) {
     view.headline = tr(texts::kConfiguring);
-    view.detail = tr(texts::kUnitNumber).arg(state.unit) + '\n' +
-                  stepText(state.step, state.field, state.wanted);
+    QStringList lines{tr(texts::kUnitNumber).arg(state.unit)};
+    const QString step = stepText(state.progress, state.wanted);
+    if (!step.isEmpty()) lines << step;
+    view.detail = lines.join('\n');
     view.look = TileLook::Busy;
   } else if (state.shown) {
-    view.headline = outcomeText(state.shown->outcome);
-    view.detail = resultDetail(*state.shown);
-    view.look = state.shown->outcome == UnitOutcome::Failed ? TileLook::Bad : TileLook::Good;
+    view.headline = outcomeText(outcomeOf(*state.shown));
+    view.detail = resultDetail(*state.shown, state.wanted);
+    view.look = outcomeOf(*state.shown) == UnitOutcome::Failed ? TileLook::Bad : TileLook::Good;
     switch (state.activity) {
       case Activity::WaitingForLeave:
         view.note = tr(texts::kTakeUnitAway);

@@ -29,8 +29,10 @@ struct TileView {
 TileView tileView(const QString& port, const TileState& state);
 
 // Why a unit failed, in plain words.
-QString reasonText(FailureReason reason);
-// Where a failed unit's settings stand: "已写入: 信道 5\n未写入: 功率 低(+1dBm)".
-QString settingsFatesText(const UnitResult& result);
+QString reasonText(const production::PortResult& result);
+// Where a failed unit's settings stand: "已写入: 信道 5\n未写入: 功率 低(+1dBm)"; wanted
+// gives their values.
+QString settingsFatesText(const production::SettingStates& settings,
+                          const production::WriteFields& wanted);
 
 }  // namespace station

@@ -15,7 +15,7 @@ QString powerText(int item) {
   return item >= 0 && item < 3 ? tr(kPowers[item]) : tr(texts::kUnknownValue);
 }
 
-QString serialText(const cli::LineSpec& line) {
+QString serialText(const production::LineSpec& line) {
   static const char* const kParities[] = {texts::kParityEven, texts::kParityOdd,
                                           texts::kParityNone};
   const auto item = protocol::parityItemForLetter(line.parity);
@@ -34,7 +34,21 @@ QString valueOrUnknown(const std::optional<T>& value, Show show) {
 
 }  // namespace
 
-QString settingsLine(const cli::WriteFields& fields) {
+QString fieldText(production::Field field) {
+  switch (field) {
+    case production::Field::Channel:
+      return tr(texts::kChannelName);
+    case production::Field::Power:
+      return tr(texts::kPowerName);
+    case production::Field::AirRate:
+      return tr(texts::kAirRateName);
+    case production::Field::Serial:
+      return tr(texts::kSerialName);
+  }
+  return {};
+}
+
+QString settingsLine(const production::WriteFields& fields) {
   QStringList parts;
   if (fields.channel) {
     const auto frequency = protocol::frequencyForChannelIndex(*fields.channel - 1);
@@ -51,25 +65,25 @@ QString settingsLine(const cli::WriteFields& fields) {
   return joined(parts);
 }
 
-QString settingText(SettingField field, const cli::WriteFields& fields) {
+QString settingText(production::Field field, const production::WriteFields& fields) {
   switch (field) {
-    case SettingField::Channel:
+    case production::Field::Channel:
       return tr(texts::kChannelSetting).arg(valueOrUnknown(fields.channel, [](int c) {
         return QString::number(c);
       }));
-    case SettingField::Power:
+    case production::Field::Power:
       return tr(texts::kPowerSetting).arg(valueOrUnknown(fields.powerItem, powerText));
-    case SettingField::AirRate:
+    case production::Field::AirRate:
       return tr(texts::kAirRateSetting)
           .arg(valueOrUnknown(fields.airRate,
                               [](const std::string& r) { return QString::fromStdString(r); }));
-    case SettingField::Serial:
+    case production::Field::Serial:
       return tr(texts::kSerialSetting).arg(valueOrUnknown(fields.serial, serialText));
   }
   return {};
 }
 
-QString changesText(const cli::ReadValues& before, const cli::ReadValues& after) {
+QString changesText(const production::ReadValues& before, const production::ReadValues& after) {
   QStringList changes;
   const auto change = [&](const char* setting, const QString& old, const QString& now) {
     if (old != now) changes << tr(texts::kChange).arg(tr(setting).arg(old), now);
@@ -87,12 +101,12 @@ QString changesText(const cli::ReadValues& before, const cli::ReadValues& after)
   return changes.isEmpty() ? tr(texts::kNothingChanged) : joined(changes);
 }
 
-cli::WriteFields writeFieldsOf(const settings::Settings& file) {
-  cli::WriteFields fields;
+production::WriteFields writeFieldsOf(const settings::Settings& file) {
+  production::WriteFields fields;
   fields.channel = file.channel;
   fields.powerItem = file.powerItem;
   fields.airRate = file.airRate;
-  if (file.serial) fields.serial = cli::LineSpec{file.serial->speed, file.serial->parity};
+  if (file.serial) fields.serial = production::LineSpec{file.serial->speed, file.serial->parity};
   return fields;
 }
 

@@ -9,16 +9,17 @@
 
 #include <QString>
 
-#include "cli/CliOptions.h"
-#include "cli/ModemSession.h"
+#include "line/ModemValues.h"
+#include "line/SettingStates.h"
 #include "settings/SettingsFile.h"
-#include "station/TileModel.h"
 
 namespace station {
 
-QString settingsLine(const cli::WriteFields& fields);
-QString settingText(SettingField field, const cli::WriteFields& fields);
-QString changesText(const cli::ReadValues& before, const cli::ReadValues& after);
-cli::WriteFields writeFieldsOf(const settings::Settings& file);
+QString settingsLine(const production::WriteFields& fields);
+QString settingText(production::Field field, const production::WriteFields& fields);
+// The setting's name alone: "功率".
+QString fieldText(production::Field field);
+QString changesText(const production::ReadValues& before, const production::ReadValues& after);
+production::WriteFields writeFieldsOf(const settings::Settings& file);
 
 }  // namespace station

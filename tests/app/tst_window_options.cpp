@@ -137,7 +137,7 @@ TEST(WindowArguments, StationOptionsPrefillTheStation) {
          EXPECT_EQ(s.logPath, "line.csv");
          EXPECT_EQ(s.ports, (QStringList{"/dev/ttyUSB0", "COM2"}));
          EXPECT_TRUE(o.portMappings.isEmpty());
-         EXPECT_EQ(s.line, (cli::LineSpec{19200, 'O'}));
+         EXPECT_EQ(s.line, (production::LineSpec{19200, 'O'}));
          EXPECT_EQ(s.timeoutMs, 500);
          EXPECT_EQ(s.count, 3);
          EXPECT_FALSE(s.verify);

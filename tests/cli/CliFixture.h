@@ -18,21 +18,29 @@
 
 // Serves each port number from its own backend, so several simulated modems hang on one
 // sio_* layer; before a write reaches a port, an optional hook sees the bytes (to unplug
-// the device or change the modem at that moment); stray bytes are read before the port's own
-// (they raise no input notification: a session takes them with the next arrival, or at its
-// deadline).
+// the device or change the modem at that moment); line settings that refusesLine names are
+// refused as a driver refuses a speed its device cannot run, the port staying usable; stray bytes
+// are read before the port's own (they raise no input notification: a session takes them with the
+// next arrival, or at its deadline).
 class PortRouter : public SerialBackend {
  public:
   std::map<int, SerialBackend*> ports;
   std::function<void(int port, const std::string& bytes)> beforeWrite;
+  std::function<bool(int port, int speedCode)> refusesLine;
   std::string stray;
+  int opens = 0;
 
-  int open(int port) override { return at(port) ? at(port)->open(port) : kSioOpenFail; }
+  int open(int port) override {
+    ++opens;
+    return at(port) ? at(port)->open(port) : kSioOpenFail;
+  }
   int close(int port) override { return at(port) ? at(port)->close(port) : kSioBadPort; }
   int baud(int port, int code) override {
     return at(port) ? at(port)->baud(port, code) : kSioBadPort;
   }
   int ioctl(int port, int code, int mode) override {
+    if (at(port) && refusesLine && refusesLine(port, code) && at(port)->iqueue(port) >= 0)
+      return kSioSystemFail;
     return at(port) ? at(port)->ioctl(port, code, mode) : kSioBadPort;
   }
   int write(int port, const char* buf, int len) override {
@@ -117,9 +125,12 @@ class CliFixture : public ::testing::Test {
       targets.push_back(target);
     }
     const int64_t started = clock.now();
-    cli::CliRunner runner(clock, *parsed.invocation, parsed.invocation->write, targets);
+    cli::CliRunner runner(clock, *cli::sessionOptionsOf(*parsed.invocation), targets);
     runner.start();
-    while (!runner.finished() && clock.now() - started < limitMs) clock.advance(1);
+    while (!runner.finished() && clock.now() - started < limitMs) {
+      clock.advance(1);
+      if (duringRun && !runner.finished()) duringRun(runner);
+    }
     Run result;
     EXPECT_TRUE(runner.finished()) << "still running after " << limitMs << " ms";
     result.results = runner.results();
@@ -143,6 +154,8 @@ class CliFixture : public ::testing::Test {
     return out;
   }
 
+  // Runs after every millisecond of a run, outside the runner's own calls (a stop request).
+  std::function<void(cli::CliRunner&)> duringRun;
   VirtualClock clock;
   PortRouter router;
   std::vector<Modem> modems;

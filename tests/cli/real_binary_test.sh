@@ -258,6 +258,27 @@ else
   echo "ok   ports, text and --json ($problem devices)"
 fi
 
+# Ctrl-C during a write, once the modem has heard the power setting (it never answers it):
+# the write says what was sent and acknowledged, and the status is 130.
+start_sim mute-power --fault no-answer --fault-command "GL:"
+"$cli" --port "$work/mute-power" --json --timeout 5000 write --channel 5 --power low \
+  >"$work/interrupted.out" 2>"$work/interrupted.err" &
+writer=$!
+for _ in $(seq 200); do
+  grep -q 'heard.*GL:1' "$work/mute-power.log" 2>/dev/null && break
+  sleep 0.05
+done
+kill -INT "$writer"
+wait "$writer"
+status=$?
+want='{"port": "'"$work"'/mute-power", "acknowledged": ["channel"], "unacknowledged": ["power"], "not_sent": [], "status": 130, "error": "interrupted; acknowledged: channel 5; sent, not acknowledged: power low; not sent: none"}'
+if [ "$status" != 130 ] || [ "$(cat "$work/interrupted.out")" != "$want" ]; then
+  echo "FAIL write interrupted by Ctrl-C: status $status, stdout $(cat "$work/interrupted.out")"
+  failures=$((failures + 1))
+else
+  echo "ok   write interrupted by Ctrl-C says what the modem heard"
+fi
+
 if grep -q 'heard.*"\(YCXD\|RESET\|TXTEST\|OAS\)' "$work"/*.log; then
   echo "FAIL: a command the runs above never ask for reached a modem"
   failures=$((failures + 1))

@@ -204,11 +204,11 @@ TEST(CliArguments, RefusedCommandLinesSayWhy) {
 }
 
 TEST(CliArguments, LineTexts) {
-  EXPECT_EQ(cli::parseLine("9600"), (LineSpec{9600, 'N'}));
-  EXPECT_EQ(cli::parseLine("1200e"), (LineSpec{1200, 'E'}));
-  EXPECT_EQ(cli::parseLine("38400O"), (LineSpec{38400, 'O'}));
+  EXPECT_EQ(production::parseLine("9600"), (LineSpec{9600, 'N'}));
+  EXPECT_EQ(production::parseLine("1200e"), (LineSpec{1200, 'E'}));
+  EXPECT_EQ(production::parseLine("38400O"), (LineSpec{38400, 'O'}));
   for (const char* bad : {"", "N", "96000", "9600NN", "4800 O", "0"}) {
-    EXPECT_FALSE(cli::parseLine(bad).has_value()) << bad;
+    EXPECT_FALSE(production::parseLine(bad).has_value()) << bad;
   }
 }
 

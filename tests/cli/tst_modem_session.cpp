@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "CliFixture.h"
-#include "cli/ModemSession.h"
+#include "line/ModemSession.h"
 
-using cli::kDone;
 using cli::LineSpec;
+using production::kDone;
 using sim::Fault;
 using sim::ModemSettings;
 using Lines = std::vector<std::string>;
@@ -98,7 +98,7 @@ TEST_F(CliSession, DefaultOrderStartsAt9600NoneAndWrapsAround) {
   addModem();
   modems[0].engine->setFault(Fault::NoAnswer, true);
   const Run r = run({"detect"});
-  EXPECT_EQ(r.status, cli::kNoModem);
+  EXPECT_EQ(r.status, production::kNoModem);
   EXPECT_EQ(probeLines(link()), (Lines{"9600N", "19200E", "19200O", "19200N", "38400E", "38400O",
                                        "38400N", "1200E", "1200O", "1200N", "2400E", "2400O",
                                        "2400N", "4800E", "4800O", "4800N", "9600E", "9600O"}));
@@ -112,11 +112,11 @@ TEST_F(CliSession, ReadGivesEveryFieldAndItsJsonObject) {
   const Run r = run({"--line", "19200O", "read"});
   ASSERT_EQ(r.status, kDone) << r.only().message;
   EXPECT_EQ(heard(), (Lines{kProbe, "XD\r\n", "GL\r\n", "KZ\r\n", "CK\r\n"}));
-  EXPECT_EQ(cli::resultJson(cli::Command::Read, r.only()),
+  EXPECT_EQ(cli::resultJson(r.only()),
             "{\"port\": \"/dev/modem1\", \"channel\": 7, \"frequency\": \"488.63MHz\", "
             "\"power\": \"middle\", \"air_rate\": \"20K\", \"serial_speed\": 19200, "
             "\"parity\": \"O\", \"status\": 0}");
-  EXPECT_EQ(cli::resultText(cli::Command::Read, r.only()),
+  EXPECT_EQ(cli::resultText(r.only()),
             "/dev/modem1: channel 7 (488.63MHz), power middle, air rate 20K, serial 19200O");
 }
 
@@ -133,9 +133,9 @@ TEST_F(CliSession, AFieldWithoutAnswerIsNullAndTheReadFailsWithStatus6) {
   modems[0].engine->setFault(Fault::NoAnswer, true);
   modems[0].engine->setFaultCommands({"GL"});
   const Run r = run({"--line", "19200O", "read"});
-  EXPECT_EQ(r.status, cli::kStoppedAnswering);
+  EXPECT_EQ(r.status, production::kStoppedAnswering);
   EXPECT_EQ(r.only().message, "no valid answer for: power");
-  EXPECT_EQ(cli::resultJson(cli::Command::Read, r.only()),
+  EXPECT_EQ(cli::resultJson(r.only()),
             "{\"port\": \"/dev/modem1\", \"channel\": 7, \"frequency\": \"488.63MHz\", "
             "\"power\": null, \"air_rate\": \"20K\", \"serial_speed\": 19200, \"parity\": \"O\", "
             "\"status\": 6, \"error\": \"no valid answer for: power\"}");
@@ -154,7 +154,7 @@ TEST_F(CliSession, AReadReplyLaterThanItsWaitStillFillsItsFieldWithoutAResend) {
   link().clearReceived();
   modem.slowAnswerDelayMs = 1000;  // after the whole read; the modem answers in order
   const Run late = run({"--line", "19200O", "read"});
-  EXPECT_EQ(late.status, cli::kStoppedAnswering);
+  EXPECT_EQ(late.status, production::kStoppedAnswering);
   EXPECT_EQ(late.only().message, "no valid answer for: power, air rate, serial");
 }
 
@@ -166,11 +166,11 @@ TEST_F(CliSession, NoiseSplitAndLateRepliesNeverCountAsAnAnswer) {
     int status;
   };
   const Case cases[] = {
-      {"junk before the reply", Fault::NoiseBeforeReply, {}, cli::kNoModem},
-      {"junk inside the reply", Fault::NoiseInReply, {}, cli::kNoModem},
-      {"reply split by 300 ms, margin 100 ms", Fault::SplitReply, {}, cli::kNoModem},
+      {"junk before the reply", Fault::NoiseBeforeReply, {}, production::kNoModem},
+      {"junk inside the reply", Fault::NoiseInReply, {}, production::kNoModem},
+      {"reply split by 300 ms, margin 100 ms", Fault::SplitReply, {}, production::kNoModem},
       {"reply split by 300 ms, margin 500 ms", Fault::SplitReply, {"--timeout", "500"}, kDone},
-      {"reply after 1200 ms", Fault::SlowAnswer, {"--timeout", "500"}, cli::kNoModem},
+      {"reply after 1200 ms", Fault::SlowAnswer, {"--timeout", "500"}, production::kNoModem},
       {"unsolicited bursts", Fault::UnsolicitedBurst, {}, kDone},
   };
   for (const Case& c : cases) {
@@ -220,7 +220,7 @@ TEST_F(CliSession, RefusedSettingStopsTheWriteWithStatus4AndSaysWhereEachSetting
   modem.setFaultCommands({"KZSULV:"});
   const Run r = run(
       {"write", "--channel", "5", "--power", "high", "--air-rate", "100K", "--serial", "19200N"});
-  EXPECT_EQ(r.status, cli::kRefused);
+  EXPECT_EQ(r.status, production::kRefused);
   EXPECT_EQ(r.only().message,
             "the modem refused air rate 100K (\"NOT\"); acknowledged: channel 5, power high; "
             "sent, not acknowledged: air rate 100K; not sent: serial 19200N");
@@ -274,7 +274,7 @@ TEST_F(CliSession, ReadBackThatDiffersEndsWithStatus5) {
     };
     const Run r = run(c.args);
     router.beforeWrite = nullptr;
-    EXPECT_EQ(r.status, cli::kVerifyMismatch);
+    EXPECT_EQ(r.status, production::kVerifyMismatch);
     EXPECT_EQ(r.only().message, c.message);
   }
 }
@@ -298,7 +298,7 @@ TEST_F(CliSession, UnplugDuringAWriteEndsWithStatus6AndTheFieldsNotSent) {
       if (bytes == c.unplugAt) link().unplug();
     };
     const Run r = run({"write", "--channel", "2", "--power", "high", "--air-rate", "10K"});
-    EXPECT_EQ(r.status, cli::kStoppedAnswering);
+    EXPECT_EQ(r.status, production::kStoppedAnswering);
     EXPECT_NE(r.only().message.find(c.message), std::string::npos) << r.only().message;
   }
 }
@@ -319,7 +319,7 @@ TEST_F(CliSession, UnplugWhileWaitingForAnAcknowledgementEndsWithStatus6) {
   };
   const Run r = run({"write", "--channel", "2", "--power", "high"});
   EXPECT_TRUE(unplugged);
-  EXPECT_EQ(r.status, cli::kStoppedAnswering);
+  EXPECT_EQ(r.status, production::kStoppedAnswering);
   EXPECT_NE(r.only().message.find(
                 "acknowledged: channel 2; sent, not acknowledged: power high; not sent: none"),
             std::string::npos)
@@ -330,7 +330,7 @@ TEST_F(CliSession, APortThatCannotBeOpenedEndsWithStatus2AndItsReason) {
   addModem();
   link().setDevicePresent(false);
   const Run r = run({"read"});
-  EXPECT_EQ(r.status, cli::kPortUnavailable);
+  EXPECT_EQ(r.status, production::kPortUnavailable);
   EXPECT_EQ(r.only().message, "test: device missing");
   EXPECT_TRUE(sent().empty());
 }
@@ -343,7 +343,7 @@ TEST_F(CliSession, OverTheAirSwitchAcknowledgedOrRefused) {
   EXPECT_EQ(heard(), (Lines{kProbe, "OASON\r\n"}));
   modem.setFault(Fault::RejectSettings, true);
   r = run({"oas", "off"});
-  EXPECT_EQ(r.status, cli::kRefused);
+  EXPECT_EQ(r.status, production::kRefused);
   EXPECT_TRUE(modem.settings().oasOn);
 }
 
@@ -402,7 +402,7 @@ TEST_F(CliSession, TestExitWithALineResetsEvenWhenTheProbeGetsNoAnswer) {
 
   link().clearReceived();
   r = run({"test", "exit"});
-  EXPECT_EQ(r.status, cli::kNoModem) << "without --line the modem must answer first";
+  EXPECT_EQ(r.status, production::kNoModem) << "without --line the modem must answer first";
   EXPECT_EQ(sent().size(), 18u);
   EXPECT_EQ(heard(), Lines{kProbe});
 }
@@ -429,9 +429,9 @@ TEST_F(CliSession, SeveralPortsRunAtOnceAndTheLargestStatusWins) {
 
   modems[2].engine->setFault(Fault::NoAnswer, true);
   all = run({"read"});
-  EXPECT_EQ(all.status, cli::kNoModem);
+  EXPECT_EQ(all.status, production::kNoModem);
   EXPECT_EQ(all.results[0].status, kDone);
-  EXPECT_EQ(all.results[2].status, cli::kNoModem);
+  EXPECT_EQ(all.results[2].status, production::kNoModem);
 }
 
 TEST_F(CliSession, ProgressLineFollowsOnePortOrSumsSeveral) {
@@ -446,7 +446,7 @@ TEST_F(CliSession, ProgressLineFollowsOnePortOrSumsSeveral) {
   targets[1].name = "/dev/modem2";
   targets[1].sioPort = 2;
   std::vector<std::string> lines;
-  cli::CliRunner runner(clock, *parsed.invocation, {}, targets);
+  cli::CliRunner runner(clock, *cli::sessionOptionsOf(*parsed.invocation), targets);
   runner.onProgress = [&] {
     if (lines.empty() || lines.back() != runner.progressLine()) {
       lines.push_back(runner.progressLine());
@@ -460,7 +460,7 @@ TEST_F(CliSession, ProgressLineFollowsOnePortOrSumsSeveral) {
   EXPECT_EQ(lines.back(), "2 ports: 2 done, 0 failed, 0 running");
 
   const auto single = cli::parseArguments({"--port", "/dev/modem1", "detect"});
-  cli::CliRunner one(clock, *single.invocation, {}, {targets[0]});
+  cli::CliRunner one(clock, *cli::sessionOptionsOf(*single.invocation), {targets[0]});
   lines.clear();
   one.onProgress = [&] { lines.push_back(one.progressLine()); };
   one.start();

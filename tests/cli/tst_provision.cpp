@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "CliFixture.h"
-#include "cli/ProvisionLog.h"
 #include "cli/ProvisionProgram.h"
-#include "cli/ProvisionRun.h"
 #include "engine/ProductionLine.h"
+#include "line/ProvisionLog.h"
+#include "line/ProvisionRun.h"
 
-using cli::UnitRecord;
+using production::UnitRecord;
 using sim::Fault;
 using sim::ModemSettings;
 
@@ -119,7 +119,7 @@ class Provision : public CliFixture {
     }
   }
 
-  std::unique_ptr<cli::ProvisionRun> makeRun(std::vector<std::string> arguments) {
+  std::unique_ptr<production::ProvisionRun> makeRun(std::vector<std::string> arguments) {
     for (std::size_t i = modems.size(); i > 0; --i) {
       arguments.insert(arguments.begin(), {"--port", "/dev/modem" + std::to_string(i)});
     }
@@ -133,10 +133,10 @@ class Provision : public CliFixture {
       target.sioPort = static_cast<int>(i) + 1;
       targets.push_back(target);
     }
-    auto run = std::make_unique<cli::ProvisionRun>(
+    auto run = std::make_unique<production::ProvisionRun>(
         clock, [this] { return clock.now(); },
         [this] { return "2024-05-06T08:00:00.000+02:00 at " + std::to_string(clock.now()); },
-        invocation, fileFields(), targets);
+        cli::lineOptionsOf(invocation, fileFields()), targets);
     run->onUnit = [this](const UnitRecord& record) {
       records.push_back(record);
       reporter->report(record);
@@ -146,18 +146,19 @@ class Provision : public CliFixture {
 
   void openReporter(bool json = false, bool bell = false) {
     std::string error;
-    ASSERT_TRUE(log.open(logPath, cli::kProvisionLogHeader, &error)) << error;
+    ASSERT_TRUE(log.open(logPath, production::kProvisionLogHeader, &error)) << error;
     reporter = std::make_unique<cli::ProvisionReporter>(out, err, &log, json, bell);
   }
 
   // Starts the run and runs it until it has finished or the limit has passed; true when it
   // finished. each() runs after every millisecond, outside the run's own calls.
-  bool drive(cli::ProvisionRun& run, int64_t limitMs, std::function<void()> each = nullptr) {
+  bool drive(production::ProvisionRun& run, int64_t limitMs, std::function<void()> each = nullptr) {
     advanceLines();
     run.start();
     return keepGoing(run, limitMs, std::move(each));
   }
-  bool keepGoing(cli::ProvisionRun& run, int64_t limitMs, std::function<void()> each = nullptr) {
+  bool keepGoing(production::ProvisionRun& run, int64_t limitMs,
+                 std::function<void()> each = nullptr) {
     const int64_t until = clock.now() + limitMs;
     while (!run.finished() && clock.now() < until) {
       clock.advance(1);
@@ -171,7 +172,7 @@ class Provision : public CliFixture {
   std::string logPath;
   std::vector<Line> lines;
   cli::Invocation invocation;
-  cli::ProvisionLog log;
+  production::ProvisionLog log;
   std::ostringstream out, err;
   std::unique_ptr<cli::ProvisionReporter> reporter;
   std::vector<UnitRecord> records;
@@ -181,7 +182,7 @@ class Provision : public CliFixture {
 TEST_F(Provision, UnitsInARowAreConfiguredRecordedAndAppendedToTheLog) {
   {
     std::ofstream existing(logPath);
-    existing << cli::kProvisionLogHeader << "\n"
+    existing << production::kProvisionLogHeader << "\n"
              << "2024-05-05T17:00:00+02:00,/dev/ttyUSB0,1,0,already set,5,low,20K,19200,O,5,low,"
                 "20K,19200,O\n";
   }
@@ -199,7 +200,7 @@ TEST_F(Provision, UnitsInARowAreConfiguredRecordedAndAppendedToTheLog) {
   ASSERT_TRUE(drive(*run, 90000)) << out.str();
 
   const std::vector<std::string> expected = {
-      cli::kProvisionLogHeader,
+      production::kProvisionLogHeader,
       ",/dev/ttyUSB0,1,0,already set,5,low,20K,19200,O,5,low,20K,19200,O",
       ",/dev/modem1,1,0,\"changed channel 1 -> 5, power high -> low, air rate 2400 -> 20K, "
       "serial 4800E -> 19200O; read back and verified\",1,high,2400,4800,E,5,low,20K,19200,O",
@@ -222,7 +223,7 @@ TEST_F(Provision, UnitsInARowAreConfiguredRecordedAndAppendedToTheLog) {
   const std::regex isoTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?[+-]\d\d:\d\d.*)");
   for (const UnitRecord& record : records) EXPECT_TRUE(std::regex_match(record.time, isoTime));
 
-  EXPECT_EQ(run->exitStatus(), cli::kStoppedAnswering) << "the largest unit status";
+  EXPECT_EQ(run->exitStatus(), production::kStoppedAnswering) << "the largest unit status";
   EXPECT_EQ(cli::summaryText(run->tally()), "5 units: 1 done, 1 already set, 3 failed");
   std::istringstream text(out.str());
   std::vector<std::string> shown;
@@ -255,7 +256,7 @@ TEST_F(Provision, OnlyTheDifferingSettingsAreWrittenAndAUnitLeftInPlaceIsNotConf
                 "\"air_rate\": \"20K\", \"serial_speed\": 19200, \"parity\": \"O\"}}\n");
   run->requestStop();
   EXPECT_TRUE(run->finished()) << "a station waiting for its unit to go stops at once";
-  EXPECT_EQ(run->exitStatus(), cli::kDone);
+  EXPECT_EQ(run->exitStatus(), production::kDone);
 }
 
 TEST_F(Provision, CtrlCDuringAWriteFinishesTheUnitAndWhileWaitingEndsAtOnce) {
@@ -271,7 +272,7 @@ TEST_F(Provision, CtrlCDuringAWriteFinishesTheUnitAndWhileWaitingEndsAtOnce) {
   };
   ASSERT_TRUE(drive(*run, 30000));
   ASSERT_EQ(records.size(), 1u) << "no unit after the stop";
-  EXPECT_EQ(records[0].status, cli::kDone) << records[0].message;
+  EXPECT_EQ(records[0].status, production::kDone) << records[0].message;
   EXPECT_NE(records[0].message.find("read back and verified"), std::string::npos);
   EXPECT_EQ(fileLines(logPath).size(), 2u);
 
@@ -285,7 +286,7 @@ TEST_F(Provision, CtrlCDuringAWriteFinishesTheUnitAndWhileWaitingEndsAtOnce) {
   idle->requestStop();
   EXPECT_TRUE(idle->finished());
   EXPECT_TRUE(records.empty());
-  EXPECT_EQ(idle->exitStatus(), cli::kDone);
+  EXPECT_EQ(idle->exitStatus(), production::kDone);
 }
 
 TEST_F(Provision, ASecondCtrlCRecordsTheUnitBeingWrittenAsFarAsItGot) {
@@ -311,13 +312,13 @@ TEST_F(Provision, ASecondCtrlCRecordsTheUnitBeingWrittenAsFarAsItGot) {
   ASSERT_TRUE(run->finished());
   EXPECT_TRUE(records.empty()) << "the first stop waits for the unit, the second does not";
   ASSERT_EQ(abandoned.size(), 1u);
-  EXPECT_EQ(abandoned[0].status, cli::kStoppedAnswering);
+  EXPECT_EQ(abandoned[0].status, production::kStoppedAnswering);
   EXPECT_EQ(abandoned[0].message,
             "interrupted before the unit was finished; acknowledged: channel 5, power low, air "
             "rate 20K, serial 19200O");
   EXPECT_EQ(abandoned[0].after.channel, 5) << "the acknowledged settings, not read back";
   EXPECT_EQ(abandoned[0].after.airRate, "20K");
-  EXPECT_EQ(run->exitStatus(), cli::kStoppedAnswering);
+  EXPECT_EQ(run->exitStatus(), production::kStoppedAnswering);
 }
 
 TEST_F(Provision, FourPortsShareTheCountAndNumberTheUnitsInTheOrderOfTheirFirstAnswers) {
@@ -334,7 +335,7 @@ TEST_F(Provision, FourPortsShareTheCountAndNumberTheUnitsInTheOrderOfTheirFirstA
   std::vector<int> numbers;
   for (const UnitRecord& record : records) {
     numbers.push_back(record.unit);
-    EXPECT_EQ(record.status, cli::kDone) << record.port << ": " << record.message;
+    EXPECT_EQ(record.status, production::kDone) << record.port << ": " << record.message;
   }
   std::sort(numbers.begin(), numbers.end());
   EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6}));
@@ -374,7 +375,7 @@ TEST_F(Provision, WaitingProbesTheLikelySettingsEveryOtherSlotAndReopensAVanishe
   }
   EXPECT_EQ(cycle.size(), 17u) << "the slots between cover every other speed and parity";
   EXPECT_LE(received[33].at, 9000) << "one full cycle within 9 s";
-  EXPECT_LE(received.size(), 10000u / cli::ProvisionStation::kWaitSlotMs + 1)
+  EXPECT_LE(received.size(), 10000u / production::ProvisionStation::kWaitSlotMs + 1)
       << "no faster than one probe a slot";
 
   link().unplug();
@@ -385,7 +386,7 @@ TEST_F(Provision, WaitingProbesTheLikelySettingsEveryOtherSlotAndReopensAVanishe
   link().setDevicePresent(true);
   for (int i = 0; i < 3000 && records.empty(); ++i) keepGoing(*run, 1);
   ASSERT_EQ(records.size(), 1u) << "the device is opened again and its unit configured";
-  EXPECT_EQ(records[0].status, cli::kDone) << records[0].message;
+  EXPECT_EQ(records[0].status, production::kDone) << records[0].message;
   run->requestStop();
   EXPECT_TRUE(run->finished());
 }
@@ -399,7 +400,7 @@ TEST_F(Provision, ANextUnitAtTheOldSerialSettingsIsANewUnit) {
   ASSERT_TRUE(drive(*run, 20000)) << out.str();
   ASSERT_EQ(records.size(), 2u) << out.str();
   EXPECT_EQ(records[1].before.channel, 2);
-  EXPECT_EQ(records[1].status, cli::kDone) << records[1].message;
+  EXPECT_EQ(records[1].status, production::kDone) << records[1].message;
 }
 
 // A unit that stays on the jig after its record is one unit, however its answers to the
@@ -466,7 +467,7 @@ TEST_F(Provision, AfterAWriteThatNeverSentTheSerialSettingTheLeaveProbesStayAtTh
   auto run = makeRun({"provision", "--from", "unit.json", "--line", "9600N"});
   EXPECT_FALSE(drive(*run, 12000));
   ASSERT_EQ(records.size(), 1u) << out.str();
-  EXPECT_EQ(records[0].status, cli::kRefused);
+  EXPECT_EQ(records[0].status, production::kRefused);
   const auto& received = link().received();
   int leaveProbes = 0;
   for (auto it = received.rbegin(); it != received.rend() && it->bytes == kProbe; ++it) {
@@ -532,12 +533,12 @@ TEST_F(Provision, APortThatCannotBeOpenedIsSaidAtOnceAndJoinsWhenItsDeviceAppear
   ASSERT_EQ(said.size(), 3u);
   EXPECT_EQ(said[2].rfind("/dev/modem1 joined at ", 0), 0u) << said[2];
   ASSERT_EQ(records.size(), 1u) << "the unit on the port that joined is configured";
-  EXPECT_EQ(records[0].status, cli::kDone) << records[0].message;
+  EXPECT_EQ(records[0].status, production::kDone) << records[0].message;
   run->requestStop();
   EXPECT_TRUE(run->finished());
   ASSERT_EQ(run->portFailures().size(), 1u);
   EXPECT_EQ(run->portFailures()[0].port, "/dev/modem2");
-  EXPECT_EQ(run->exitStatus(), cli::kPortUnavailable);
+  EXPECT_EQ(run->exitStatus(), production::kPortUnavailable);
 }
 
 // A unit arriving at the likely settings answers a probe within a second, wherever in the
@@ -567,4 +568,67 @@ TEST_F(Provision, ANewUnitAtTheLineSettingsIsNoticedWithinASecond) {
     run->requestStop();
   }
   EXPECT_LE(worst, 1000);
+}
+
+// Line settings the system refuses on a port (an adapter that cannot run 19200 Bd) are no
+// vanished device: the wait leaves them out without opening the port again, a unit the port
+// cannot follow to its new settings fails saying so, and a port that takes no setting at all
+// ends its station.
+TEST_F(Provision, LineSettingsThePortRefusesAreLeftOutAndSaidAsWhatTheyAre) {
+  addLine({{unit(1, '8', "2400", 9600, 'N')}}, 60000, 1000);
+  router.refusesLine = [](int, int speedCode) { return speedCode == kB19200; };
+  openReporter();
+  auto run = makeRun({"provision", "--from", "unit.json"});
+  std::vector<production::StationPhase> phases;
+  run->onStatus = [&](const production::StationStatus& status) {
+    if (phases.empty() || phases.back() != status.phase) phases.push_back(status.phase);
+  };
+  EXPECT_FALSE(drive(*run, 12000));
+  ASSERT_EQ(records.size(), 1u) << out.str();
+  EXPECT_EQ(records[0].status, production::kPortUnavailable);
+  EXPECT_EQ(records[0].session.reason, production::Reason::LineSettingRefused);
+  EXPECT_EQ(records[0].message,
+            "the system refused to set the port to 19200O (the device or its driver does not "
+            "take these line settings); acknowledged: channel 5, power low, air rate 20K, serial "
+            "19200O");
+  EXPECT_LE(router.opens, 4) << "the station, the read, the write and the leave probes";
+  for (const auto& sent : link().received()) EXPECT_NE(sent.line.baudRate, 19200) << sent.at;
+  using Phase = production::StationPhase;
+  // The unit went to 19200O, where the port cannot follow: it is silent there, so gone.
+  EXPECT_EQ(phases, (std::vector<Phase>{Phase::WaitingForUnit, Phase::Reading, Phase::Writing,
+                                        Phase::WaitingForLeave, Phase::WaitingForUnit}));
+  EXPECT_EQ(run->stations().at(0)->status().refusedLines.size(), 3u)
+      << "19200 with each parity, each once";
+  run->requestStop();
+
+  lines.clear();
+  modems.clear();
+  records.clear();
+  addLine({});
+  router.refusesLine = [](int, int) { return true; };
+  auto refusedEverywhere = makeRun({"provision", "--from", "unit.json"});
+  EXPECT_TRUE(drive(*refusedEverywhere, 20000)) << "a port that takes no setting stops";
+  ASSERT_EQ(refusedEverywhere->portFailures().size(), 1u);
+  EXPECT_EQ(refusedEverywhere->portFailures()[0].reason, production::Reason::LineSettingRefused);
+  EXPECT_EQ(refusedEverywhere->exitStatus(), production::kPortUnavailable);
+}
+
+// A unit whose read leaves a field unanswered is still configured: that field counts as
+// differing and is written with the others.
+TEST_F(Provision, AFieldTheReadLeftUnansweredIsWrittenLikeADifferingOne) {
+  addLine({{unit(5, '1', "2400", 19200, 'O')}}, 60000, 1000);
+  sim::ModemEngine& modem = *modems[0].engine;
+  modem.setFaultCommands({"KZ"});
+  modem.setFault(Fault::NoAnswer, true);
+  onWrite = [&](int, const std::string& bytes) {
+    if (bytes.rfind("KZSULV:", 0) == 0) modem.setFault(Fault::NoAnswer, false);
+  };
+  openReporter();
+  auto run = makeRun({"provision", "--from", "unit.json"});
+  EXPECT_FALSE(drive(*run, 8000));
+  ASSERT_EQ(records.size(), 1u) << out.str();
+  EXPECT_EQ(records[0].status, production::kDone) << records[0].message;
+  EXPECT_EQ(records[0].message, "changed air rate ? -> 20K; read back and verified");
+  EXPECT_EQ(modem.settings().airRate, "20K");
+  run->requestStop();
 }

@@ -7,9 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/ProvisionLog.h"
 #include "cli/ProvisionProgram.h"
-#include "cli/ProvisionReport.h"
+#include "line/ModemSession.h"
+#include "line/ProvisionLog.h"
+#include "line/ProvisionReport.h"
 #include "support/FakeLogFiles.h"
 #include "support/FileSystemTraits.h"
 #include "support/SystemReason.h"
@@ -26,7 +27,7 @@ std::string contents(const std::string& path) {
 }  // namespace
 
 TEST(ProvisionLog, ANewOrEmptyLogGetsTheHeaderTheSameHeaderContinuesAnotherIsRefused) {
-  const std::string header = cli::kProvisionLogHeader;
+  const std::string header = production::kProvisionLogHeader;
   const struct {
     const char* name;
     const char* existing;  // nullptr: no file yet
@@ -57,7 +58,7 @@ TEST(ProvisionLog, ANewOrEmptyLogGetsTheHeaderTheSameHeaderContinuesAnotherIsRef
       if (at != std::string::npos) text.replace(at, 6, header);
       std::ofstream(path, std::ios::binary) << text;
     }
-    cli::ProvisionLog log;
+    production::ProvisionLog log;
     std::vector<std::string> notes;
     log.onNote = [&notes](const std::string& note) { notes.push_back(note); };
     std::string error;
@@ -100,7 +101,7 @@ TEST(ProvisionLog, TheEndOfTheLastWholeRecordRespectsQuotesWhereverTheTextIsSpli
   for (const auto& c : cases) {
     for (std::size_t split = 0; split <= c.text.size(); ++split) {
       SCOPED_TRACE(c.text + " split at " + std::to_string(split));
-      cli::LastRecordEnd records;
+      production::LastRecordEnd records;
       records.feed(c.text.substr(0, split));
       records.feed(c.text.substr(split));
       EXPECT_EQ(records.end(), c.end);
@@ -109,7 +110,7 @@ TEST(ProvisionLog, TheEndOfTheLastWholeRecordRespectsQuotesWhereverTheTextIsSpli
 }
 
 TEST(ProvisionLog, ARowThatCannotBeWrittenWholeIsCutBackAndTheLogTakesNoMore) {
-  const std::string header = cli::kProvisionLogHeader;
+  const std::string header = production::kProvisionLogHeader;
   const std::string row = "2024-05-06T08:00:01.204+02:00,/dev/ttyUSB0,2,0,done,1,high,2400";
   const struct {
     const char* name;
@@ -125,7 +126,7 @@ TEST(ProvisionLog, ARowThatCannotBeWrittenWholeIsCutBackAndTheLogTakesNoMore) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeLogFiles files;
-    cli::ProvisionLog log(files);
+    production::ProvisionLog log(files);
     std::string error;
     ASSERT_TRUE(log.open("line.csv", header, &error)) << error;
     ASSERT_TRUE(log.append("unit 1", &error)) << error;
@@ -145,7 +146,7 @@ TEST(ProvisionLog, ARowThatCannotBeWrittenWholeIsCutBackAndTheLogTakesNoMore) {
 }
 
 TEST(ProvisionLog, TheRowGoesToTheFileThePathNamesNow) {
-  const std::string header = cli::kProvisionLogHeader;
+  const std::string header = production::kProvisionLogHeader;
   const std::string cut = header + "\nunit 1\nunit 2,\"cut";
   const struct {
     const char* name;
@@ -186,7 +187,7 @@ TEST(ProvisionLog, TheRowGoesToTheFileThePathNamesNow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeLogFiles files;
-    cli::ProvisionLog log(files);
+    production::ProvisionLog log(files);
     std::vector<std::string> notes;
     log.onNote = [&notes](const std::string& note) { notes.push_back(note); };
     std::string error;
@@ -211,7 +212,7 @@ TEST(ProvisionLog, TheRowGoesToTheFileThePathNamesNow) {
   if (!kOpenFilesCanBeReplaced) return;
   QTemporaryDir dir;
   const std::string path = dir.filePath("line.csv").toStdString();
-  cli::ProvisionLog log;
+  production::ProvisionLog log;
   std::string error;
   ASSERT_TRUE(log.open(path, header, &error)) << error;
   ASSERT_TRUE(log.append("unit 1", &error)) << error;
@@ -227,7 +228,7 @@ TEST(ProvisionLog, TheRowGoesToTheFileThePathNamesNow) {
 
 TEST(ProvisionLog, ALogThatCannotBeOpenedIsRefusedWithTheReason) {
   QTemporaryDir dir;
-  cli::ProvisionLog log;
+  production::ProvisionLog log;
   std::string error;
   const QString missing = dir.filePath("missing/log.csv");
   EXPECT_FALSE(log.open(missing.toStdString(), "h", &error));
@@ -240,116 +241,109 @@ TEST(ProvisionLog, ALogThatCannotBeOpenedIsRefusedWithTheReason) {
   EXPECT_FALSE(log.isOpen());
 }
 
-TEST(ProvisionReport, WriteFatesFromTheSessionAndTheValuesAfter) {
+// A failed unit's message is the session's reason followed by where each setting stands,
+// all of it from the session's values.
+TEST(ProvisionReport, AFailedUnitsMessageIsTheReasonAndTheFateOfEachSetting) {
   const cli::WriteFields fields{5, 2, std::string("20K"), cli::LineSpec{19200, 'O'}};
-  const std::vector<std::string> all = {"channel 5", "power low", "air rate 20K", "serial 19200O"};
-  using State = cli::SettingState;
-  const State ack = State::Acknowledged, sent = State::Unacknowledged, none = State::NotSent;
+  using State = production::SettingState;
+  using production::Field;
+  using production::Reason;
+  const State ack = State::Acknowledged, sent = State::Unacknowledged, none = State::NotSent,
+              refused = State::Refused;
   struct Case {
     const char* name;
-    int status;
-    std::string message;
+    Reason reason;
+    std::optional<Field> field;
     std::vector<State> states;  // as the session left them, in write order
-    std::vector<std::string> acknowledged, unacknowledged, notSent;
-    std::string reason;
+    std::string message;
   };
   const Case cases[] = {
-      {"all acknowledged",
-       0,
-       "written: channel 5, power low, air rate 20K, serial 19200O",
-       {ack, ack, ack, ack},
-       all,
-       {},
-       {},
-       ""},
       {"refused",
-       4,
-       "the modem refused power low (\"NOT\"); acknowledged: channel 5; sent, not "
-       "acknowledged: power low; not sent: air rate 20K, serial 19200O",
-       {ack, sent, none, none},
-       {"channel 5"},
-       {"power low"},
-       {"air rate 20K", "serial 19200O"},
-       "the modem refused power low (\"NOT\")"},
+       Reason::SettingRefused,
+       Field::Power,
+       {ack, refused, none, none},
+       "the modem refused power low (\"NOT\"); acknowledged: channel 5; sent without "
+       "acknowledgement: power low; not sent: air rate 20K, serial 19200O"},
       {"no answer",
-       6,
-       "no answer to the channel setting; acknowledged: none; sent, not acknowledged: channel "
-       "5; not sent: power low, air rate 20K, serial 19200O",
+       Reason::SettingUnanswered,
+       Field::Channel,
        {sent, none, none, none},
-       {},
-       {"channel 5"},
-       {"power low", "air rate 20K", "serial 19200O"},
-       "no answer to the channel setting"},
+       "no answer to the channel setting; acknowledged: none; sent without acknowledgement: "
+       "channel 5; not sent: power low, air rate 20K, serial 19200O"},
       {"unit not found again",
-       3,
-       "no modem answered at any of the 18 line settings",
-       {none, none, none, none},
+       Reason::NoModem,
+       std::nullopt,
        {},
-       {},
-       all,
-       "no modem answered at any of the 18 line settings"},
+       "no modem answered at any of the 18 speed and parity combinations; check its power and "
+       "the data cable"},
       {"read-back differs",
-       5,
-       "read-back differs: air rate reads 4800, written 20K; written: channel 5, power low, air "
-       "rate 20K, serial 19200O",
+       Reason::ReadBackDiffers,
+       std::nullopt,
        {ack, ack, ack, ack},
-       all,
-       {},
-       {},
-       "read-back differs: air rate reads 4800, written 20K"},
-      {"nothing planned", 3, "no modem answered", {}, {}, {}, all, "no modem answered"},
+       "read-back differs: air rate reads 4800, written 20K; acknowledged: channel 5, power "
+       "low, air rate 20K, serial 19200O"},
+      {"port lost",
+       Reason::PortLostInOperation,
+       std::nullopt,
+       {ack, ack, sent, none},
+       "the port failed during the operation (device unplugged?); acknowledged: channel 5, "
+       "power low; sent without acknowledgement: air rate 20K; not sent: serial 19200O"},
+      {"line refused",
+       Reason::LineSettingRefused,
+       std::nullopt,
+       {ack, ack, ack, ack},
+       "the system refused to set the port to 19200O (the device or its driver does not take "
+       "these line settings); acknowledged: channel 5, power low, air rate 20K, serial 19200O"},
   };
-  const char* const fieldNames[] = {"channel", "power", "air_rate", "serial"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    cli::PortResult result;
-    result.status = c.status;
-    result.message = c.message;
-    for (std::size_t i = 0; i < c.states.size(); ++i) {
-      result.settings.add(fieldNames[i], all[i]);
-      result.settings.set(i, c.states[i]);
-    }
-    const cli::WriteReport report = cli::writeReportOf(result, fields);
-    EXPECT_EQ(report.acknowledged, c.acknowledged);
-    EXPECT_EQ(report.unacknowledged, c.unacknowledged);
-    EXPECT_EQ(report.notSent, c.notSent);
-    EXPECT_EQ(report.reason, c.reason);
+    production::UnitRecord record;
+    record.session.reason = c.reason;
+    record.status = production::exitStatusFor(c.reason);
+    record.session.field = c.field;
+    record.session.line = cli::LineSpec{19200, 'O'};
+    record.session.values.airRate = "4800";
+    if (!c.states.empty()) record.session.settings = production::plannedSettings(fields);
+    for (std::size_t i = 0; i < c.states.size(); ++i) record.session.settings.set(i, c.states[i]);
+    if (c.reason == Reason::ReadBackDiffers)
+      record.session.settings.setReadBack(Field::AirRate, production::ReadBack::Different);
+    EXPECT_EQ(production::unitMessage({}, record), c.message);
   }
 
-  cli::ReadValues before;
+  production::ReadValues before;
   before.channel = 1;
   before.powerItem = 0;
   before.airRate = "2400";
   before.serial = cli::LineSpec{9600, 'N'};
-  cli::WriteReport report;
-  report.acknowledged = {"channel 5"};
-  report.unacknowledged = {"power low"};
-  report.notSent = {"air rate 20K", "serial 19200O"};
-  const cli::ReadValues after = cli::valuesAfter(before, fields, report, nullptr);
+  production::SettingStates settings = production::plannedSettings(fields);
+  settings.set(0, production::SettingState::Acknowledged);
+  settings.set(1, production::SettingState::Unacknowledged);
+  const production::ReadValues after = production::valuesAfter(before, fields, settings, nullptr);
   EXPECT_EQ(after.channel, 5);
   EXPECT_FALSE(after.powerItem.has_value()) << "a setting sent without answer is unknown";
   EXPECT_EQ(after.airRate, "2400");
   EXPECT_EQ(after.serial, (cli::LineSpec{9600, 'N'}));
 
-  cli::ReadValues partial = before;
+  production::ReadValues partial = before;
   partial.powerItem.reset();
-  EXPECT_EQ(cli::differingFields(cli::WriteFields{1, 0, std::nullopt, std::nullopt}, partial),
-            (cli::WriteFields{std::nullopt, 0, std::nullopt, std::nullopt}))
+  EXPECT_EQ(
+      production::differingFields(cli::WriteFields{1, 0, std::nullopt, std::nullopt}, partial),
+      (cli::WriteFields{std::nullopt, 0, std::nullopt, std::nullopt}))
       << "a field the unit did not answer counts as differing";
 }
 
 TEST(ProvisionReporter, TheBellRingsOnATerminalForAFailedUnitOnly) {
-  cli::UnitRecord done, failed;
+  production::UnitRecord done, failed;
   done.port = failed.port = "/dev/ttyUSB0";
   done.unit = 1;
   done.message = "changed power high -> low; read back and verified";
   failed.unit = 2;
-  failed.status = cli::kRefused;
+  failed.status = production::kRefused;
   failed.message = "the modem refused power low (\"NOT\")";
   for (const bool terminal : {true, false}) {
     SCOPED_TRACE(terminal ? "terminal" : "no terminal");
     std::ostringstream out, err;
-    cli::ProvisionLog noLog;  // as without --log
+    production::ProvisionLog noLog;  // as without --log
     cli::ProvisionReporter reporter(out, err, &noLog, false, terminal);
     reporter.report(done);
     EXPECT_EQ(err.str(), "");
@@ -364,14 +358,14 @@ TEST(ProvisionReporter, TheBellRingsOnATerminalForAFailedUnitOnly) {
 
 TEST(ProvisionReporter, AUnitTheLogLostIsPrintedAsItsRowAndTheRunTakesNoMoreUnits) {
   FakeLogFiles files;
-  cli::ProvisionLog log(files);
+  production::ProvisionLog log(files);
   std::string error;
-  ASSERT_TRUE(log.open("line.csv", cli::kProvisionLogHeader, &error)) << error;
+  ASSERT_TRUE(log.open("line.csv", production::kProvisionLogHeader, &error)) << error;
   std::ostringstream out, err;
   cli::ProvisionReporter reporter(out, err, &log, false, false);
   int stops = 0;
   reporter.onLogFailed = [&stops] { ++stops; };
-  std::vector<cli::UnitRecord> units(3);
+  std::vector<production::UnitRecord> units(3);
   for (int i = 0; i < 3; ++i) {
     units[i].time = "2024-05-06T08:00:0" + std::to_string(i) + ".000+02:00";
     units[i].port = "/dev/ttyUSB0";
@@ -384,18 +378,18 @@ TEST(ProvisionReporter, AUnitTheLogLostIsPrintedAsItsRowAndTheRunTakesNoMoreUnit
   files.spaceLeft.reset();  // room again: the log still takes no row after a lost one
   reporter.report(units[2]);
 
-  EXPECT_EQ(files.contents("line.csv"),
-            std::string(cli::kProvisionLogHeader) + "\n" + cli::csvRow(units[0]) + "\n");
+  EXPECT_EQ(files.contents("line.csv"), std::string(production::kProvisionLogHeader) + "\n" +
+                                            production::csvRow(units[0]) + "\n");
   EXPECT_EQ(err.str(),
             "dravlin-cli: the log could not be written: No space left on device; no more units "
             "are taken, and the row of each unit not in the log follows on a line of its own\n" +
-                cli::csvRow(units[1]) + "\n" + cli::csvRow(units[2]) + "\n");
+                production::csvRow(units[1]) + "\n" + production::csvRow(units[2]) + "\n");
   EXPECT_EQ(stops, 1);
   EXPECT_TRUE(reporter.logFailed());
   EXPECT_EQ(reporter.unitsNotLogged(), 2);
   const std::string shown = out.str();
   EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 3) << "stdout has every unit";
-  cli::ProvisionTally tally;
+  production::ProvisionTally tally;
   for (const auto& unit : units) tally.count(unit);
   EXPECT_EQ(cli::summaryText(tally, reporter.unitsNotLogged()),
             "3 units: 3 done, 0 already set, 0 failed; 2 not in the log");

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "CliFixture.h"
-#include "cli/ModemSession.h"
+#include "line/ModemSession.h"
 
-using cli::kDone;
+using production::kDone;
 using sim::Fault;
 using sim::ModemSettings;
 using Lines = std::vector<std::string>;
@@ -63,8 +63,7 @@ TEST_F(CliOutcome, StrayRepliesNeverChangeOrEraseAValueAndCountInAReadBackOnlyAf
     const Run r = run(c.reading ? read : write);
     EXPECT_TRUE(strayed);
     ASSERT_EQ(r.status, kDone) << r.only().message;
-    EXPECT_EQ(cli::resultText(c.reading ? cli::Command::Read : cli::Command::Write, r.only()),
-              c.result);
+    EXPECT_EQ(cli::resultText(r.only()), c.result);
   }
 }
 
@@ -87,13 +86,15 @@ TEST_F(CliOutcome, AStrayLineCloseBehindAnAnswerIsNeverTakenForTheNextCommandsAn
     std::string result;  // the text line, or the message of a failure
   };
   const Case cases[] = {
-      {"OK before the channel setting", false, "%^CTS", "OK\r\n", "XD:", cli::kStoppedAnswering,
+      {"OK before the channel setting", false, "%^CTS", "OK\r\n",
+       "XD:", production::kStoppedAnswering,
        "no answer to the channel setting; acknowledged: none; sent, not acknowledged: channel "
        "5; not sent: power low, air rate 50K"},
-      {"OK before the power setting", false, "XD:", "OK\r\n", "GL:", cli::kStoppedAnswering,
+      {"OK before the power setting", false, "XD:", "OK\r\n", "GL:", production::kStoppedAnswering,
        "no answer to the power setting; acknowledged: channel 5; sent, not acknowledged: power "
        "low; not sent: air rate 50K"},
-      {"OK before the air-rate setting", false, "GL:", "OK\r\n", "KZSULV:", cli::kStoppedAnswering,
+      {"OK before the air-rate setting", false, "GL:", "OK\r\n",
+       "KZSULV:", production::kStoppedAnswering,
        "no answer to the air rate setting; acknowledged: channel 5, power low; sent, not "
        "acknowledged: air rate 50K; not sent: none"},
       {"NOT before the channel setting", false, "%^CTS", "NOT\r\n", "", kDone, verified},
@@ -123,8 +124,7 @@ TEST_F(CliOutcome, AStrayLineCloseBehindAnAnswerIsNeverTakenForTheNextCommandsAn
     EXPECT_EQ(r.status, c.status) << r.only().message;
     if (r.status != c.status) continue;
     if (c.status == kDone) {
-      EXPECT_EQ(cli::resultText(c.reading ? cli::Command::Read : cli::Command::Write, r.only()),
-                c.result);
+      EXPECT_EQ(cli::resultText(r.only()), c.result);
     } else {
       EXPECT_EQ(r.only().message, c.result);
     }
@@ -144,12 +144,12 @@ TEST_F(CliOutcome, AModemGoneAfterASettingReportsItSentButNotAcknowledged) {
     if (bytes == "XD:12\r\n") unplugTimer->setEnabled(true);
   };
   const Run r = run({"write", "--channel", "12", "--power", "low"});
-  EXPECT_EQ(r.status, cli::kStoppedAnswering);
+  EXPECT_EQ(r.status, production::kStoppedAnswering);
   const std::string error =
       "the port failed during the operation (device unplugged?); acknowledged: none; sent, not "
       "acknowledged: channel 12; not sent: power low";
   EXPECT_EQ(r.only().message, error);
-  EXPECT_EQ(cli::resultJson(cli::Command::Write, r.only()),
+  EXPECT_EQ(cli::resultJson(r.only()),
             "{\"port\": \"/dev/modem1\", \"acknowledged\": [], \"unacknowledged\": [\"channel\"], "
             "\"not_sent\": [\"power\"], \"status\": 6, \"error\": \"" +
                 error + "\"}");
@@ -195,7 +195,7 @@ TEST_F(CliOutcome, WriteJsonListsEachFieldByItsState) {
     Lines args = {"--json"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const Run r = run(args);
-    EXPECT_EQ(cli::resultJson(cli::Command::Write, r.only()), c.json);
+    EXPECT_EQ(cli::resultJson(r.only()), c.json);
   }
 }
 
@@ -206,10 +206,10 @@ TEST_F(CliOutcome, AWriteToAPortNamingNoDeviceListsEverySettingNotSent) {
   cli::PortTarget unmapped;
   unmapped.name = "COM9";
   unmapped.unresolved = "COM9 stands for no device";
-  cli::CliRunner runner(clock, *parsed.invocation, parsed.invocation->write, {unmapped});
+  cli::CliRunner runner(clock, *cli::sessionOptionsOf(*parsed.invocation), {unmapped});
   runner.start();
   ASSERT_TRUE(runner.finished());
-  EXPECT_EQ(cli::resultJson(cli::Command::Write, runner.results().at(0)),
+  EXPECT_EQ(cli::resultJson(runner.results().at(0)),
             "{\"port\": \"COM9\", \"acknowledged\": [], \"unacknowledged\": [], \"not_sent\": "
             "[\"channel\", \"serial\"], \"status\": 2, \"error\": \"COM9 stands for no device\"}");
 }
@@ -231,7 +231,7 @@ TEST_F(CliOutcome, AChannelBroadcastSendsTheLocalChannelWhetherOrNotItsProbeIsAn
        4},
       {"probe and local channel unanswered",
        {"%^CTS", "XD:"},
-       cli::kStoppedAnswering,
+       production::kStoppedAnswering,
        "broadcast channel 4 2 times; local channel sent, not acknowledged",
        1},
   };

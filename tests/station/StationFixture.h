@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "cli/CliFixture.h"
-#include "cli/ProvisionReport.h"
 #include "engine/ProductionLine.h"
+#include "line/ProvisionReport.h"
 #include "station/StationWindow.h"
 #include "station/TileView.h"
 #include "support/AccessibleTexts.h"

@@ -2,7 +2,6 @@
 
 #include <QSet>
 
-#include "station/LineResults.h"
 #include "station/PortChoices.h"
 #include "station/RunSummary.h"
 #include "station/StationCommand.h"
@@ -14,33 +13,45 @@ using namespace station;
 
 namespace {
 
-cli::WriteFields fileFields() {
-  return cli::WriteFields{5, 2, std::string("20K"), cli::LineSpec{19200, 'O'}};
+production::WriteFields fileFields() {
+  return production::WriteFields{5, 2, std::string("20K"), production::LineSpec{19200, 'O'}};
 }
 
-cli::ReadValues values(int channel, int power, const std::string& rate, int speed, char parity) {
-  cli::ReadValues v;
+production::ReadValues values(int channel, int power, const std::string& rate, int speed,
+                              char parity) {
+  production::ReadValues v;
   v.channel = channel;
   v.powerItem = power;
   v.airRate = rate;
-  v.serial = cli::LineSpec{speed, parity};
+  v.serial = production::LineSpec{speed, parity};
   return v;
 }
 
-UnitResult failed(FailureReason reason, std::vector<SettingResult> settings) {
-  UnitResult result;
-  result.unit = 4;
-  result.outcome = UnitOutcome::Failed;
-  result.reason = reason;
-  result.status = cli::kRefused;
-  result.wanted = fileFields();
-  result.settings = std::move(settings);
-  return result;
+production::SettingStates settingsOf(
+    std::vector<std::pair<production::Field, production::SettingState>> states,
+    std::optional<production::Field> readBackDiffers = std::nullopt) {
+  production::SettingStates settings;
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    settings.add(states[i].first, "value");
+    settings.set(i, states[i].second);
+  }
+  if (readBackDiffers) settings.setReadBack(*readBackDiffers, production::ReadBack::Different);
+  return settings;
 }
 
-PortEvent finished(UnitResult result) {
+production::UnitRecord failed(production::Reason reason, production::SettingStates settings = {}) {
+  production::UnitRecord record;
+  record.unit = 4;
+  record.status = production::exitStatusFor(reason);
+  record.session.reason = reason;
+  record.session.status = record.status;
+  record.session.settings = std::move(settings);
+  return record;
+}
+
+PortEvent finished(production::UnitRecord record) {
   PortEvent event = PortEvent::of(PortEvent::Kind::UnitFinished);
-  event.result = std::move(result);
+  event.record = std::move(record);
   return event;
 }
 
@@ -50,21 +61,19 @@ PortEvent arrived(int unit) {
   return event;
 }
 
-PortEvent step(ConfigureStep step, std::optional<SettingField> field = std::nullopt) {
+PortEvent step(production::Phase phase, production::Field field = production::Field::Channel) {
   PortEvent event = PortEvent::of(PortEvent::Kind::Step);
-  event.step = step;
-  event.field = field;
+  event.progress.phase = phase;
+  event.progress.field = field;
   return event;
 }
 
-UnitResult done(int unit) {
-  UnitResult result;
-  result.unit = unit;
-  result.outcome = UnitOutcome::Done;
-  result.wanted = fileFields();
-  result.before = values(1, 0, "2400", 9600, 'N');
-  result.after = values(5, 2, "20K", 19200, 'O');
-  return result;
+production::UnitRecord done(int unit) {
+  production::UnitRecord record;
+  record.unit = unit;
+  record.before = values(1, 0, "2400", 9600, 'N');
+  record.after = values(5, 2, "20K", 19200, 'O');
+  return record;
 }
 
 TileState replay(const std::vector<PortEvent>& events) {
@@ -78,16 +87,16 @@ TileState replay(const std::vector<PortEvent>& events) {
 
 TEST(SettingsLine, NamesEverySettingAndSaysUnchangedForWhatTheFileLeavesOut) {
   struct Case {
-    cli::WriteFields fields;
+    production::WriteFields fields;
     const char* line;
   };
   const Case cases[] = {
       {fileFields(), "信道 5 [487.71MHz]，低(+1dBm)，20K，19200 奇校验"},
-      {cli::WriteFields{16, 0, std::string("100K"), cli::LineSpec{1200, 'E'}},
+      {production::WriteFields{16, 0, std::string("100K"), production::LineSpec{1200, 'E'}},
        "信道 16 [494.30MHz]，高(+20dBm)，100K，1200 偶校验"},
-      {cli::WriteFields{std::nullopt, 1, std::nullopt, cli::LineSpec{9600, 'N'}},
+      {production::WriteFields{std::nullopt, 1, std::nullopt, production::LineSpec{9600, 'N'}},
        "信道 不改，中(+11dBm)，空中波特率 不改，9600 无校验"},
-      {cli::WriteFields{1, std::nullopt, std::string("2400"), std::nullopt},
+      {production::WriteFields{1, std::nullopt, std::string("2400"), std::nullopt},
        "信道 1 [485.88MHz]，功率 不改，2400，串口 不改"},
   };
   for (const Case& c : cases) EXPECT_EQ(settingsLine(c.fields), QString::fromUtf8(c.line));
@@ -97,7 +106,7 @@ TEST(SettingsLine, ChangesNameOnlyWhatDiffersAndUnknownValues) {
   EXPECT_EQ(changesText(values(1, 0, "2400", 9600, 'N'), values(5, 2, "2400", 19200, 'O')),
             QString::fromUtf8("信道 1 → 5，功率 高(+20dBm) → 低(+1dBm)，串口 9600 无校验 → "
                               "19200 奇校验"));
-  cli::ReadValues unknownPower = values(5, 2, "20K", 19200, 'O');
+  production::ReadValues unknownPower = values(5, 2, "20K", 19200, 'O');
   unknownPower.powerItem.reset();
   EXPECT_EQ(changesText(unknownPower, values(5, 2, "20K", 19200, 'O')),
             QString::fromUtf8("功率 ? → 低(+1dBm)"));
@@ -106,6 +115,7 @@ TEST(SettingsLine, ChangesNameOnlyWhatDiffersAndUnknownValues) {
 }
 
 TEST(TileModel, EventsMoveATileAndAFailureStaysUntilTheNextUnitArrives) {
+  using production::Reason;
   struct Case {
     const char* what;
     std::vector<PortEvent> events;
@@ -115,7 +125,7 @@ TEST(TileModel, EventsMoveATileAndAFailureStaysUntilTheNextUnitArrives) {
   const Case cases[] = {
       {"waiting", {PortEvent::of(PortEvent::Kind::WaitingForUnit)}, Activity::WaitingForUnit, {}},
       {"configuring",
-       {arrived(1), step(ConfigureStep::Writing, SettingField::Power)},
+       {arrived(1), step(production::Phase::Writing, production::Field::Power)},
        Activity::Configuring,
        {}},
       {"done, unit still there",
@@ -127,18 +137,18 @@ TEST(TileModel, EventsMoveATileAndAFailureStaysUntilTheNextUnitArrives) {
        Activity::WaitingForUnit,
        {}},
       {"failed, unit taken away",
-       {arrived(1), finished(failed(FailureReason::PortLost, {})),
+       {arrived(1), finished(failed(Reason::PortLostInOperation)),
         PortEvent::of(PortEvent::Kind::UnitLeft)},
        Activity::WaitingForUnit,
        UnitOutcome::Failed},
       {"failed, device gone with the unit",
-       {arrived(1), finished(failed(FailureReason::PortLost, {})),
+       {arrived(1), finished(failed(Reason::PortLostInOperation)),
         PortEvent::of(PortEvent::Kind::DeviceMissing),
         PortEvent::of(PortEvent::Kind::WaitingForUnit)},
        Activity::WaitingForUnit,
        UnitOutcome::Failed},
       {"failed, next unit arrives",
-       {arrived(1), finished(failed(FailureReason::PortLost, {})),
+       {arrived(1), finished(failed(Reason::PortLostInOperation)),
         PortEvent::of(PortEvent::Kind::UnitLeft), arrived(2)},
        Activity::Configuring,
        {}},
@@ -161,12 +171,100 @@ TEST(TileModel, EventsMoveATileAndAFailureStaysUntilTheNextUnitArrives) {
     EXPECT_EQ(state.activity, c.activity) << c.what;
     EXPECT_EQ(state.shown.has_value(), c.shown.has_value()) << c.what;
     if (state.shown && c.shown) {
-      EXPECT_EQ(state.shown->outcome, *c.shown) << c.what;
+      EXPECT_EQ(outcomeOf(*state.shown), *c.shown) << c.what;
     }
   }
 }
 
+TEST(TileModel, AStationsStatusBecomesTheTilesEvents) {
+  using production::StationPhase;
+  struct Case {
+    const char* what;
+    Activity before;
+    int unitBefore;
+    StationPhase phase;
+    int unit;
+    std::vector<PortEvent::Kind> events;
+  };
+  const Case cases[] = {
+      {"a new unit read",
+       Activity::WaitingForUnit,
+       0,
+       StationPhase::Reading,
+       1,
+       {PortEvent::Kind::UnitArrived, PortEvent::Kind::Step}},
+      {"the same unit written",
+       Activity::Configuring,
+       1,
+       StationPhase::Writing,
+       1,
+       {PortEvent::Kind::Step}},
+      {"another unit on the port",
+       Activity::Configuring,
+       1,
+       StationPhase::Reading,
+       3,
+       {PortEvent::Kind::UnitArrived, PortEvent::Kind::Step}},
+      {"the unit taken away",
+       Activity::WaitingForLeave,
+       1,
+       StationPhase::WaitingForUnit,
+       1,
+       {PortEvent::Kind::UnitLeft}},
+      {"waiting from the start",
+       Activity::NotStarted,
+       0,
+       StationPhase::WaitingForUnit,
+       0,
+       {PortEvent::Kind::WaitingForUnit}},
+      {"the device gone",
+       Activity::WaitingForUnit,
+       0,
+       StationPhase::WaitingForDevice,
+       0,
+       {PortEvent::Kind::DeviceMissing}},
+      {"the record comes on its own",
+       Activity::Configuring,
+       1,
+       StationPhase::WaitingForLeave,
+       1,
+       {}},
+      {"stopped",
+       Activity::WaitingForUnit,
+       0,
+       StationPhase::Stopped,
+       0,
+       {PortEvent::Kind::Stopped}},
+  };
+  for (const Case& c : cases) {
+    TileState state;
+    state.activity = c.before;
+    state.unit = c.unitBefore;
+    production::StationStatus status;
+    status.phase = c.phase;
+    status.unit = c.unit;
+    status.session.phase = production::Phase::Reading;
+    std::vector<PortEvent::Kind> kinds;
+    for (const PortEvent& event : portEventsOf(state, status)) {
+      kinds.push_back(event.kind);
+      if (event.kind == PortEvent::Kind::UnitArrived) {
+        EXPECT_EQ(event.unit, c.unit) << c.what;
+      }
+      if (event.kind == PortEvent::Kind::Step) {
+        EXPECT_EQ(event.progress, status.session) << c.what;
+      }
+    }
+    EXPECT_EQ(kinds, c.events) << c.what;
+  }
+}
+
 TEST(TileView, EveryStateIsSaidInWordsAndItsColourFollowsTheWords) {
+  using production::Field;
+  using production::Phase;
+  using production::Reason;
+  using production::SettingState;
+  production::UnitRecord unanswered = failed(Reason::FieldsUnanswered);
+  unanswered.session.unanswered = {Field::Power, Field::AirRate};
   struct Case {
     std::vector<PortEvent> events;
     const char* headline;
@@ -187,20 +285,27 @@ TEST(TileView, EveryStateIsSaidInWordsAndItsColourFollowsTheWords) {
        TileLook::Bad,
        "这个端口名不对应任何设备",
        ""},
-      {{arrived(3), step(ConfigureStep::Writing, SettingField::Power)},
+      {{arrived(3)}, "正在配置", TileLook::Busy, "第 3 台\n打开端口", ""},
+      {{arrived(3), step(Phase::Probing)}, "正在配置", TileLook::Busy, "第 3 台\n检测电台", ""},
+      {{arrived(3), step(Phase::Writing, Field::Power)},
        "正在配置",
        TileLook::Busy,
        "第 3 台\n写入功率 低(+1dBm)",
        ""},
-      {{arrived(3), step(ConfigureStep::Reading, SettingField::AirRate)},
+      {{arrived(3), step(Phase::Reading, Field::AirRate)},
        "正在配置",
        TileLook::Busy,
        "第 3 台\n读取空中波特率",
        ""},
-      {{arrived(3), step(ConfigureStep::Verifying)},
+      {{arrived(3), step(Phase::Verifying, Field::Serial)},
        "正在配置",
        TileLook::Busy,
        "第 3 台\n读回校验",
+       ""},
+      {{arrived(3), step(Phase::FindingAtNewSerial)},
+       "正在配置",
+       TileLook::Busy,
+       "第 3 台\n在新的串口设置下查找电台",
        ""},
       {{arrived(2), finished(done(2))},
        "完成 ✓",
@@ -209,28 +314,46 @@ TEST(TileView, EveryStateIsSaidInWordsAndItsColourFollowsTheWords) {
        "→ 19200 奇校验",
        "请取下电台"},
       {{finished(
-            failed(FailureReason::SettingRefused, {{SettingField::Channel, SettingFate::Written},
-                                                   {SettingField::Power, SettingFate::Refused},
-                                                   {SettingField::AirRate, SettingFate::NotSent},
-                                                   {SettingField::Serial, SettingFate::NotSent}})),
+            failed(Reason::SettingRefused, settingsOf({{Field::Channel, SettingState::Acknowledged},
+                                                       {Field::Power, SettingState::Refused},
+                                                       {Field::AirRate, SettingState::NotSent},
+                                                       {Field::Serial, SettingState::NotSent}}))),
         PortEvent::of(PortEvent::Kind::UnitLeft)},
        "失败 ✗",
        TileLook::Bad,
        "第 4 台\n电台拒绝了设置\n已写入: 信道 5\n被拒绝: 功率 低(+1dBm)\n未写入: 空中波特率 "
        "20K，串口 19200 奇校验",
        "已取下，等待下一台"},
-      {{finished(
-           failed(FailureReason::PortLost, {{SettingField::Channel, SettingFate::Written},
-                                            {SettingField::Power, SettingFate::Unacknowledged}}))},
+      {{finished(failed(Reason::PortLostInOperation,
+                        settingsOf({{Field::Channel, SettingState::Acknowledged},
+                                    {Field::Power, SettingState::Unacknowledged}})))},
        "失败 ✗",
        TileLook::Bad,
        "第 4 台\n设备在配置中断开(电台被取下?)\n已写入: 信道 5\n未确认: 功率 低(+1dBm)\n未写入: 无",
        "请取下电台"},
-      {{finished(failed(FailureReason::NoModem, {}))},
+      {{finished(failed(Reason::ReadBackDiffers,
+                        settingsOf({{Field::Channel, SettingState::Acknowledged},
+                                    {Field::AirRate, SettingState::Acknowledged}},
+                                   Field::AirRate)))},
+       "失败 ✗",
+       TileLook::Bad,
+       "第 4 台\n读回的参数与写入的不同\n已写入: 信道 5\n未确认: 空中波特率 20K\n未写入: 无",
+       "请取下电台"},
+      {{finished(failed(Reason::NoModem))},
        "失败 ✗",
        TileLook::Bad,
        "第 4 台\n检测不到电台",
        "请取下电台"},
+      {{finished(unanswered)},
+       "失败 ✗",
+       TileLook::Bad,
+       "第 4 台\n电台没有回答读取: 功率，空中波特率",
+       "请取下电台"},
+      {{finished(failed(Reason::UnitInterrupted)), PortEvent::of(PortEvent::Kind::Stopped)},
+       "失败 ✗",
+       TileLook::Bad,
+       "第 4 台\n配置被中断",
+       "已停止"},
   };
   for (const Case& c : cases) {
     TileState state = replay(c.events);
@@ -252,7 +375,7 @@ TEST(TileView, EachLookHasWordsOfItsOwn) {
       {PortEvent::of(PortEvent::Kind::DeviceMissing)},
       {arrived(1)},
       {arrived(1), finished(done(1))},
-      {finished(failed(FailureReason::Other, {}))},
+      {finished(failed(production::Reason::NoModem))},
       {PortEvent::of(PortEvent::Kind::NoSuchDevice)},
   };
   QSet<QString> headlines;
@@ -260,45 +383,29 @@ TEST(TileView, EachLookHasWordsOfItsOwn) {
   EXPECT_EQ(headlines.size(), static_cast<int>(histories.size()));
 }
 
-TEST(LineResults, OutcomeAndReasonComeFromTheRecordsStatus) {
-  struct Case {
-    int status;
-    bool alreadySet;
-    UnitOutcome outcome;
-    FailureReason reason;
-  };
-  const Case cases[] = {
-      {cli::kDone, false, UnitOutcome::Done, FailureReason::Other},
-      {cli::kDone, true, UnitOutcome::AlreadySet, FailureReason::Other},
-      {cli::kNoModem, false, UnitOutcome::Failed, FailureReason::NoModem},
-      {cli::kRefused, false, UnitOutcome::Failed, FailureReason::SettingRefused},
-      {cli::kVerifyMismatch, false, UnitOutcome::Failed, FailureReason::ReadBackDifferent},
-      {cli::kStoppedAnswering, false, UnitOutcome::Failed, FailureReason::StoppedAnswering},
-  };
-  for (const Case& c : cases) {
-    cli::UnitRecord record;
-    record.unit = 7;
-    record.status = c.status;
-    record.alreadySet = c.alreadySet;
-    // The message says something else: only the status decides.
-    record.message = "the modem refused power low";
-    const UnitResult result = unitResultOf(record, fileFields());
-    EXPECT_EQ(result.outcome, c.outcome) << c.status;
-    if (c.outcome == UnitOutcome::Failed) {
-      EXPECT_EQ(result.reason, c.reason) << c.status;
-    }
-    EXPECT_EQ(result.unit, 7);
-    EXPECT_EQ(result.status, c.status);
-  }
+TEST(TileModel, OutcomeComesFromTheRecordsStatus) {
+  production::UnitRecord record = done(1);
+  EXPECT_EQ(outcomeOf(record), UnitOutcome::Done);
+  record.alreadySet = true;
+  EXPECT_EQ(outcomeOf(record), UnitOutcome::AlreadySet);
+  // The message says something else: only the status decides.
+  record = done(1);
+  record.message = "the modem refused power low";
+  EXPECT_EQ(outcomeOf(record), UnitOutcome::Done);
+  record.status = production::kVerifyMismatch;
+  record.message = "changed channel 1 -> 5";
+  EXPECT_EQ(outcomeOf(record), UnitOutcome::Failed);
 }
 
 TEST(RunSummary, CountersAndUnitsPerHourSinceStart) {
   RunCounters counters;
   counters.startedAtMs = 10000;
   EXPECT_EQ(unitsPerHour(counters, 10000), 0) << "nothing finished yet";
-  for (UnitOutcome o :
-       {UnitOutcome::Done, UnitOutcome::Done, UnitOutcome::AlreadySet, UnitOutcome::Failed})
-    counters.count(o);
+  production::UnitRecord alreadySet = done(3);
+  alreadySet.alreadySet = true;
+  for (const production::UnitRecord& record :
+       {done(1), done(2), alreadySet, failed(production::Reason::NoModem)})
+    counters.tally.count(record);
   EXPECT_EQ(unitsPerHour(counters, 10000 + 60000), 240) << "4 units in a minute";
   EXPECT_EQ(unitsPerHour(counters, 10000 + 7 * 60000), 34) << "4 units in 7 minutes, rounded";
   EXPECT_EQ(countersText(counters, 10000 + 60000),
@@ -323,7 +430,7 @@ TEST(StationCommand, TheChoicesAsTheStationsCommandLine) {
   EXPECT_EQ(plain, (QStringList{"--station", "--from", "/home/line worker/unit 5.json", "--log",
                                 "/home/line worker/Documents/dravlin-2027-01-01.csv", "--port",
                                 "/dev/ttyUSB0", "--port", "COM3"}));
-  choices.line = cli::LineSpec{19200, 'O'};
+  choices.line = production::LineSpec{19200, 'O'};
   choices.timeoutMs = 500;
   choices.count = 40;
   choices.verify = false;

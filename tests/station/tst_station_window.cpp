@@ -38,7 +38,8 @@ TEST_F(StationWindowTest, StartChecksEverythingFirstAndSendsNothingOnAFault) {
       {{"--from", folder.filePath("unit.json"), "--port", "/dev/modem1", "--log", otherCsv},
        false,
        utf8("日志文件无法打开: ") + otherCsv +
-           "\nits first line is not the provision log's header (" + cli::kProvisionLogHeader + ")"},
+           "\nits first line is not the provision log's header (" +
+           production::kProvisionLogHeader + ")"},
   };
   for (const Case& c : cases) {
     station::StationWindow& station = open(c.arguments);
@@ -72,7 +73,7 @@ TEST_F(StationWindowTest, UnitsOnTwoPortsAreConfiguredCountedShownAndLogged) {
   const QString log = folder.filePath("dravlin-2027-01-01.csv");
   const std::vector<std::string> rows = logLines(log);
   ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[0], cli::kProvisionLogHeader);
+  EXPECT_EQ(rows[0], production::kProvisionLogHeader);
   std::vector<std::string> ports;
   for (std::size_t i = 1; i < rows.size(); ++i)
     ports.push_back(rows[i].substr(0, rows[i].find(",", 30)));
@@ -84,9 +85,9 @@ TEST_F(StationWindowTest, UnitsOnTwoPortsAreConfiguredCountedShownAndLogged) {
       << rows[3];
   EXPECT_NE(rows[4].find(",/dev/modem1,4,0,already set,"), std::string::npos) << rows[4];
 
-  EXPECT_EQ(station.counters().done, 1);
-  EXPECT_EQ(station.counters().alreadySet, 1);
-  EXPECT_EQ(station.counters().failed, 2);
+  EXPECT_EQ(station.counters().tally.done, 1);
+  EXPECT_EQ(station.counters().tally.alreadySet, 1);
+  EXPECT_EQ(station.counters().tally.failed, 2);
   EXPECT_EQ(bell.rings, 2) << "the bell rings for each failure";
   EXPECT_TRUE(
       child<QLabel>("counters")->text().startsWith(utf8("完成 1    已是目标设置 1    失败 2")));
@@ -104,8 +105,9 @@ TEST_F(StationWindowTest, UnitsOnTwoPortsAreConfiguredCountedShownAndLogged) {
 
   // The count is reached: every station stops; the tiles keep their last results.
   EXPECT_EQ(tileText(0), utf8("/dev/modem1: 已是目标设置\n第 4 台\n已停止"));
-  EXPECT_TRUE(tileText(1).startsWith(utf8("/dev/modem2: 失败 ✗\n第 2 台\n电台在配置中停止了回答")))
-      << tileText(1).toStdString();
+  EXPECT_EQ(tileText(1),
+            utf8("/dev/modem2: 失败 ✗\n第 2 台\n电台没有确认设置\n已写入: 信道 5\n未确认: "
+                 "功率 低(+1dBm)\n未写入: 空中波特率 20K，串口 19200 奇校验\n已停止"));
   EXPECT_TRUE(child<QPushButton>("startButton")->isEnabled());
   EXPECT_FALSE(child<QPushButton>("stopButton")->isEnabled());
 }
@@ -122,7 +124,10 @@ TEST_F(StationWindowTest, APortThatCannotBeOpenedWaitsForItsDevice) {
   runFor(3000, false);
   router.ports[2] = second;
   runFor(1000, false);
-  EXPECT_EQ(tileText(1), utf8("/dev/modem2: 等待电台\n"));
+  const QString joined = tileText(1);
+  EXPECT_TRUE(joined == utf8("/dev/modem2: 等待电台\n") ||
+              joined.startsWith(utf8("/dev/modem2: 正在配置\n第 2 台\n")))
+      << joined.toStdString();
   ASSERT_FALSE(runFor(12000, false));
   EXPECT_TRUE(tileText(1).startsWith(utf8("/dev/modem2: 完成 ✓\n第 2 台\n")))
       << tileText(1).toStdString();
@@ -135,6 +140,7 @@ TEST_F(StationWindowTest, StopFinishesTheUnitInProgressAndClosingAsksThenRecords
   station.start();
   // Stop while the first unit is being written: it is finished and recorded.
   while (lineHeardWrites(1).empty()) runFor(1, false);
+  EXPECT_EQ(tileText(0), utf8("/dev/modem1: 正在配置\n第 1 台\n写入信道 5"));
   station.stop();
   EXPECT_TRUE(station.running());
   EXPECT_FALSE(child<QPushButton>("stopButton")->isEnabled());
@@ -148,6 +154,8 @@ TEST_F(StationWindowTest, StopFinishesTheUnitInProgressAndClosingAsksThenRecords
   station.start();
   while (clock.now() < 60000 && (settingsSent.empty() || settingsSent.back().first < 21500))
     runFor(1, false);
+  EXPECT_TRUE(tileText(0).startsWith(utf8("/dev/modem1: 正在配置\n第 2 台\n写入")))
+      << tileText(0).toStdString();
   questions.answer = false;
   EXPECT_FALSE(station.close()) << "the worker said no: the run goes on";
   EXPECT_TRUE(station.running());

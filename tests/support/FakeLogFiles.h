@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "cli/LogFiles.h"
+#include "line/LogFiles.h"
 
-class FakeLogFiles : public cli::LogFiles {
+class FakeLogFiles : public production::LogFiles {
  public:
   struct Node {
     std::string bytes;
@@ -32,19 +32,19 @@ class FakeLogFiles : public cli::LogFiles {
   }
   void remove(const std::string& path) { names_.erase(path); }
 
-  std::unique_ptr<cli::LogFile> open(const std::string& path, std::string*) override {
+  std::unique_ptr<production::LogFile> open(const std::string& path, std::string*) override {
     if (!exists(path)) replace(path, "");
     return std::make_unique<File>(*this, names_[path]);
   }
 
-  std::optional<cli::FileIdentity> identityOf(const std::string& path, bool* missing,
-                                              std::string* error) override {
+  std::optional<production::FileIdentity> identityOf(const std::string& path, bool* missing,
+                                                     std::string* error) override {
     *missing = !exists(path);
     if (*missing) {
       *error = "No such file or directory";
       return std::nullopt;
     }
-    return cli::FileIdentity{1, names_.at(path)->index};
+    return production::FileIdentity{1, names_.at(path)->index};
   }
 
   bool createNew(const std::string& path, const std::string& text, bool* exists,
@@ -59,7 +59,7 @@ class FakeLogFiles : public cli::LogFiles {
   }
 
  private:
-  class File : public cli::LogFile {
+  class File : public production::LogFile {
    public:
     File(FakeLogFiles& files, std::shared_ptr<Node> node) : files_(files), node_(node) {}
     std::optional<int64_t> size(std::string*) override {
@@ -89,8 +89,8 @@ class FakeLogFiles : public cli::LogFiles {
       *error = "Input/output error";
       return false;
     }
-    std::optional<cli::FileIdentity> identity(std::string*) override {
-      return cli::FileIdentity{1, node_->index};
+    std::optional<production::FileIdentity> identity(std::string*) override {
+      return production::FileIdentity{1, node_->index};
     }
     bool deleted() override {
       for (const auto& [name, node] : files_.names_) {

@@ -101,14 +101,14 @@ class SettingsFiles : public RadioFixture {
     cli::PortTarget target;
     target.name = "/dev/modem";
     target.sioPort = 1;
-    cli::CliRunner runner(cliClock, *parsed.invocation, parsed.invocation->write, {target});
+    cli::CliRunner runner(cliClock, *cli::sessionOptionsOf(*parsed.invocation), {target});
     runner.start();
     while (!runner.finished() && cliClock.now() < 60000) cliClock.advance(1);
     sio_set_backend(&link);
     EXPECT_TRUE(runner.finished());
     const auto results = runner.results();
-    EXPECT_EQ(results.at(0).status, cli::kDone);
-    return object(QByteArray::fromStdString(cli::resultJson(cli::Command::Read, results.at(0))));
+    EXPECT_EQ(results.at(0).status, production::kDone);
+    return object(QByteArray::fromStdString(cli::resultJson(results.at(0))));
   }
 
   QTemporaryDir dir;

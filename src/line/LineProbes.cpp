@@ -1,9 +1,9 @@
-#include "cli/LineProbes.h"
+#include "line/LineProbes.h"
 
 #include "protocol/ValueTables.h"
 #include "serial/SerialLibrary.h"
 
-namespace cli {
+namespace production {
 
 std::optional<protocol::Probe> probeForLine(const LineSpec& line) {
   const auto speed = protocol::serialSpeedItemForBaud(line.speed);
@@ -30,8 +30,4 @@ bool applyProbeLine(int sioPort, const LineSpec& line) {
          sio_ioctl(sioPort, probe->baudCode, probe->parityCode | kBits8 | kStop1) == kSioOk;
 }
 
-std::string lineText(const LineSpec& line) {
-  return std::to_string(line.speed) + line.parity;
-}
-
-}  // namespace cli
+}  // namespace production

@@ -5,20 +5,23 @@
 //
 // Contract
 //   Waiting: one probe at a time, each in a slot of kWaitSlotMs (or its reply wait, when
-//   longer). Every other slot probes the settings a new unit most likely holds (--line,
-//   else those the last unit was found at, else 9600/none), so a unit arriving there
+//   longer). Every other slot probes the settings a new unit most likely holds (the
+//   options' line, else those the last unit was found at, else 9600/none), so a unit arriving there
 //   answers within two slots; the slots between go through the other 17 settings in the
-//   window's order from --line (a full cycle in 34 slots, 8.5 s at the default margin). A
+//   window's order from that line (a full cycle in 34 slots, 8.5 s at the default margin). A
 //   probe's reply is looked for once, when its wait has passed, so an idle port costs a
 //   few wake-ups a second. A port that fails (a unit with its own USB adapter pulled), or
 //   that cannot be opened at the start (onPortUnavailable, at once), is opened again every
 //   kReopenMs until its device is there (onPortJoined for the latter); the wait then goes
 //   on.
+//   A line setting the system refuses is no failed port: it is left out of the wait from then
+//   on (status().refusedLines); when it refuses all 18 the station stops, portResult() saying
+//   so. A unit whose settings the port refuses is failed with that reason.
 //   A whole "COMISOK" line starts a unit: onUnitStarted gives its run-wide number (0 when
 //   the run takes no more units: the station stops). The unit is read by a read session
 //   found at the answering settings first (the "before" values), the settings of the file
 //   it does not hold are written by a write session in the window's order with serial
-//   last, read back unless --no-verify, and onUnitDone gets the record. A unit holding
+//   last, read back unless the options say not to, and onUnitDone gets the record. A unit holding
 //   every setting is "already set": nothing is written.
 //   Leaving: probes at the unit's settings (and, after a serial setting was sent but the
 //   unit not found at its new settings, at its old ones too) every kLeaveProbeMs. Any
@@ -28,7 +31,8 @@
 //   stop(): a waiting or leaving station stops at once; a unit being configured is
 //   finished and recorded first. abandon(): stops at once, and returns the record of a
 //   unit being configured as far as it got (the values read so far when it was being read).
-//   portResult() holds status 2 for a port that has not been opened since the start.
+//   onStatus gets each change of status() as a value: waiting for the device, for a unit or
+//   for it to leave, configuring it (with the session's phase), the last unit's record.
 
 #include <functional>
 #include <memory>
@@ -36,12 +40,31 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliOptions.h"
-#include "cli/ModemSession.h"
-#include "cli/ProvisionReport.h"
+#include "line/LineOptions.h"
+#include "line/ModemSession.h"
+#include "line/ProvisionReport.h"
 #include "platform/Timer.h"
 
-namespace cli {
+namespace production {
+
+enum class StationPhase {
+  WaitingForDevice,  // the port cannot be opened (portResult() says why); tried again
+  WaitingForUnit,
+  Reading,  // configuring: the unit's "before" values (session progress in status)
+  Writing,  // configuring: the differing settings and their read-back
+  WaitingForLeave,
+  Stopped,
+};
+
+// One port's station as a tile shows it.
+struct StationStatus {
+  std::string port;
+  StationPhase phase = StationPhase::WaitingForUnit;
+  int unit = 0;                        // the unit being configured, or last recorded
+  Progress session;                    // while Reading or Writing
+  std::optional<UnitRecord> lastUnit;  // the last unit recorded on this port
+  std::vector<LineSpec> refusedLines;  // line settings the system refused on this port
+};
 
 class ProvisionStation {
  public:
@@ -51,16 +74,18 @@ class ProvisionStation {
   static constexpr int kGoneAfter = 4;
 
   ProvisionStation(TimerFactory& timers, std::function<int64_t()> nowMs, int sioPort,
-                   std::string portName, const Invocation& invocation, WriteFields wanted,
+                   std::string portName, const LineOptions& options,
                    std::function<std::string()> openFailureReason);
   ~ProvisionStation();
 
   void start();
   void stop();
   std::optional<UnitRecord> abandon();
-  bool stopped() const { return phase_ == Phase::Stopped; }
-  // Status 2 and its reason when the port could not be opened at the start.
+  bool stopped() const { return status_.phase == StationPhase::Stopped; }
+  // Reason::PortUnavailable and the system's words while the port has not been opened
+  // since the start; Reason::LineSettingRefused when the system refused every line setting.
   const PortResult& portResult() const { return portResult_; }
+  const StationStatus& status() const { return status_; }
 
   std::function<int()> onUnitStarted;
   std::function<void(const UnitRecord&)> onUnitDone;
@@ -69,42 +94,47 @@ class ProvisionStation {
   // The port could not be opened at the start (said at once); it opened later.
   std::function<void(const PortResult&)> onPortUnavailable;
   std::function<void()> onPortJoined;
+  // Every change of status(): its phase, the session's progress, a refused line setting.
+  std::function<void(const StationStatus&)> onStatus;
 
  private:
-  enum class Phase { Idle, Waiting, Reopening, Reading, Writing, Leaving, Stopped };
   // Heard: bytes came but no whole detect answer (a reply cut by a line change, or at
   // another speed).
   enum class ProbeOutcome { Answered, Heard, Silent, PortFailed };
+  enum class Sent { Yes, LineRefused, PortFailed };
 
+  void setPhase(StationPhase phase);
   void after(int ms, std::function<void()> then);
   void finishStation();
-  bool applyLine(const LineSpec& line);
   void discardInput();
-  bool sendProbe(const LineSpec& line, int* waitMs);
+  Sent sendProbe(const LineSpec& line, int* waitMs);
+  bool refused(const LineSpec& line) const;
+  void lineRefused(const LineSpec& line);
   ProbeOutcome collectProbeReply();
   void portFailed();
   void reopen();
 
   void waitForUnit();
-  LineSpec nextWaitLine();
+  std::optional<LineSpec> nextWaitLine();
   void waitProbe();
   void unitAnswered(const LineSpec& line);
+  void startSession(SessionOptions options, void (ProvisionStation::*done)());
   void readDone();
   void writeDone();
-  void record(int status, const WriteReport& report, const ReadValues* readBack);
+  void record(const PortResult& session, const ReadValues* readBack);
   void leaveProbe();
 
   TimerFactory& timers_;
   std::function<int64_t()> nowMs_;
   int port_;
   std::string portName_;
-  const Invocation& invocation_;
-  WriteFields wanted_;
+  const LineOptions& options_;
   std::function<std::string()> openFailureReason_;
   std::unique_ptr<Timer> stepTimer_;
   std::function<void()> step_;
 
-  Phase phase_ = Phase::Idle;
+  StationStatus status_;
+  bool told_ = false;  // onStatus has had the phase
   bool portOpen_ = false;
   bool stopRequested_ = false;
   std::vector<LineSpec> waitOrder_;
@@ -116,9 +146,9 @@ class ProvisionStation {
   PortResult portResult_;
 
   // The unit being configured.
-  int unit_ = 0;
   int64_t unitStartedMs_ = 0;
-  Invocation sessionInvocation_;
+  SessionOptions sessionOptions_;
+  LineSpec foundAt_;
   std::unique_ptr<ModemSession> session_;
   ReadValues before_;
   WriteFields writing_;
@@ -127,4 +157,4 @@ class ProvisionStation {
   int silentProbes_ = 0;
 };
 
-}  // namespace cli
+}  // namespace production

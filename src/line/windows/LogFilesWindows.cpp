@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "cli/LogFiles.h"
+#include "line/LogFiles.h"
 
-namespace cli {
+namespace production {
 
 namespace {
 
@@ -213,4 +213,4 @@ LogFiles& systemLogFiles() {
   return files;
 }
 
-}  // namespace cli
+}  // namespace production

@@ -1,6 +1,6 @@
-#include "cli/ProvisionLog.h"
+#include "line/ProvisionLog.h"
 
-namespace cli {
+namespace production {
 
 namespace {
 
@@ -133,4 +133,4 @@ void ProvisionLog::note(const std::string& text) {
   if (onNote) onNote(text);
 }
 
-}  // namespace cli
+}  // namespace production

@@ -6,25 +6,26 @@
 //   already started are finished and recorded. requestStop() (the first Ctrl-C or
 //   SIGTERM) does the same at once; abandon() (the second) stops every station at once and
 //   hands out the units in progress as far as they got.
-//   onUnit gets each unit's record as it is done; onFinished runs once every station has
-//   stopped. exitStatus(): 0 when every unit succeeded or was already set, else the
-//   largest status among the units and the ports that were never opened.
+//   onUnit gets each unit's record as it is done, onStatus each station's status as it
+//   changes; onFinished runs once every station has stopped. exitStatus(): 0 when every unit
+//   succeeded or was already set, else the largest status among the units and the ports that were
+//   never opened.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "cli/CliRunner.h"
-#include "cli/ProvisionReport.h"
-#include "cli/ProvisionStation.h"
+#include "line/PortTarget.h"
+#include "line/ProvisionReport.h"
+#include "line/ProvisionStation.h"
 
-namespace cli {
+namespace production {
 
 class ProvisionRun {
  public:
   ProvisionRun(TimerFactory& timers, std::function<int64_t()> nowMs,
-               std::function<std::string()> timeText, Invocation invocation, WriteFields wanted,
+               std::function<std::string()> timeText, LineOptions options,
                std::vector<PortTarget> targets);
   ~ProvisionRun();
 
@@ -44,13 +45,16 @@ class ProvisionRun {
   // could not be opened opened later.
   std::function<void(const PortResult&, bool waiting)> onPortUnavailable;
   std::function<void(const std::string&)> onPortJoined;
+  // Each station's status as it changes (ProvisionStation.h), for a view of every port.
+  std::function<void(const StationStatus&)> onStatus;
+  const std::vector<std::unique_ptr<ProvisionStation>>& stations() const { return stations_; }
 
  private:
   int unitStarted();
   void unitDone(const UnitRecord& record);
   void stationStopped();
 
-  Invocation invocation_;
+  LineOptions options_;
   std::vector<PortTarget> targets_;
   std::vector<std::unique_ptr<ProvisionStation>> stations_;  // null for an unresolved target
   int unitsStarted_ = 0;
@@ -60,4 +64,4 @@ class ProvisionRun {
   ProvisionTally tally_;
 };
 
-}  // namespace cli
+}  // namespace production

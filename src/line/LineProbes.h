@@ -1,23 +1,20 @@
 #pragma once
 
-// Line settings and the probe table of the window, for the sessions of dravlin-cli.
+// Line settings and the probe table of the window, for the sessions and the station.
 //   probeForLine()     the probe table's entry for a speed and parity, nullopt for none
 //   probeOrderFrom()   the 18 settings in the window's order, starting from the given ones
 //   applyProbeLine()   sets a port's speed and parity (8 data bits, 1 stop bit)
-//   lineText()         "19200O"
 
 #include <optional>
-#include <string>
 #include <vector>
 
-#include "cli/CliOptions.h"
+#include "line/ModemValues.h"
 #include "protocol/ProbeTable.h"
 
-namespace cli {
+namespace production {
 
 std::optional<protocol::Probe> probeForLine(const LineSpec& line);
 std::vector<LineSpec> probeOrderFrom(const LineSpec& first);
 bool applyProbeLine(int sioPort, const LineSpec& line);
-std::string lineText(const LineSpec& line);
 
-}  // namespace cli
+}  // namespace production

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-namespace cli {
+namespace production {
 
 // Which file an open handle or a path is: device and inode on POSIX systems, volume serial
 // number and file index on Windows.
@@ -58,4 +58,4 @@ class LogFiles {
 // The running system's files.
 LogFiles& systemLogFiles();
 
-}  // namespace cli
+}  // namespace production

@@ -24,9 +24,9 @@
 #include <memory>
 #include <string>
 
-#include "cli/LogFiles.h"
+#include "line/LogFiles.h"
 
-namespace cli {
+namespace production {
 
 class ProvisionLog {
  public:
@@ -66,4 +66,4 @@ class LastRecordEnd {
   int64_t end_ = 0;
 };
 
-}  // namespace cli
+}  // namespace production

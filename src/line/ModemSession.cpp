@@ -1,14 +1,15 @@
-#include "cli/ModemSession.h"
+#include "line/ModemSession.h"
 
 #include <algorithm>
 
-#include "cli/LineProbes.h"
+#include "line/LineProbes.h"
+#include "line/SessionTexts.h"
 #include "protocol/Commands.h"
 #include "protocol/ProbeTable.h"
 #include "protocol/ValueTables.h"
 #include "serial/SerialLibrary.h"
 
-namespace cli {
+namespace production {
 
 using protocol::Reply;
 using protocol::ReplyKind;
@@ -26,10 +27,6 @@ constexpr int kDetectReplyBytes = 9;
 constexpr std::size_t kMaxLineBytes = 256;
 constexpr int kBroadcastPeriodMs = 1000;
 constexpr int kNewSerialAttempts = 3;
-
-std::string joined(const std::vector<std::string>& items) {
-  return joinedOrNone(items);
-}
 
 std::string withoutBrackets(const std::string& text) {
   if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
@@ -84,57 +81,91 @@ void fill(const ReadValues& from, ReadValues* into, bool onlyIntoEmpty) {
 }
 
 struct ReadStep {
-  const char* name;
   const std::string* command;
   ReplyKind kind;
   int replyBytes;
 };
 
-std::optional<ReadStep> readStepNamed(const std::string& name) {
-  if (name == "channel") {
-    return ReadStep{"channel", &protocol::kReadChannelCommand, ReplyKind::Channel,
-                    kChannelReplyBytes};
+ReadStep readStepFor(Field field) {
+  switch (field) {
+    case Field::Channel:
+      return {&protocol::kReadChannelCommand, ReplyKind::Channel, kChannelReplyBytes};
+    case Field::Power:
+      return {&protocol::kReadPowerCommand, ReplyKind::Power, kPowerReplyBytes};
+    case Field::AirRate:
+      return {&protocol::kReadAirRateCommand, ReplyKind::AirRate, kAirRateReplyBytes};
+    case Field::Serial:
+      break;
   }
-  if (name == "power") {
-    return ReadStep{"power", &protocol::kReadPowerCommand, ReplyKind::Power, kPowerReplyBytes};
-  }
-  if (name == "air rate") {
-    return ReadStep{"air rate", &protocol::kReadAirRateCommand, ReplyKind::AirRate,
-                    kAirRateReplyBytes};
-  }
-  if (name == "serial") {
-    return ReadStep{"serial", &protocol::kReadSerialCommand, ReplyKind::Serial, kSerialReplyBytes};
-  }
-  return std::nullopt;
+  return {&protocol::kReadSerialCommand, ReplyKind::Serial, kSerialReplyBytes};
 }
 
-bool answered(const std::string& name, const ReadValues& values) {
-  if (name == "channel") return values.channel.has_value();
-  if (name == "power") return values.powerItem.has_value();
-  if (name == "air rate") return values.airRate.has_value();
+bool answered(Field field, const ReadValues& values) {
+  switch (field) {
+    case Field::Channel:
+      return values.channel.has_value();
+    case Field::Power:
+      return values.powerItem.has_value();
+    case Field::AirRate:
+      return values.airRate.has_value();
+    case Field::Serial:
+      break;
+  }
   return values.serial.has_value();
+}
+
+// Whether the read-back holds what was written.
+bool readBackEqual(Field field, const ReadValues& got, const WriteFields& written) {
+  switch (field) {
+    case Field::Channel:
+      return got.channel == written.channel;
+    case Field::Power:
+      return got.powerItem == written.powerItem;
+    case Field::AirRate:
+      return got.airRate == written.airRate;
+    case Field::Serial:
+      break;
+  }
+  return got.serial == written.serial;
+}
+
+Progress phase(Phase phase) {
+  Progress progress;
+  progress.phase = phase;
+  return progress;
+}
+
+Progress atLine(Phase phase, const LineSpec& line) {
+  Progress progress;
+  progress.phase = phase;
+  progress.line = line;
+  return progress;
+}
+
+Progress ofField(Phase phase, Field field) {
+  Progress progress;
+  progress.phase = phase;
+  progress.field = field;
+  return progress;
 }
 
 }  // namespace
 
-std::vector<std::string> writeOrder(const WriteFields& fields) {
-  std::vector<std::string> order;
-  if (fields.channel) order.push_back("channel");
-  if (fields.powerItem) order.push_back("power");
-  if (fields.airRate) order.push_back("air rate");
-  if (fields.serial) order.push_back("serial");
+std::vector<Field> writeOrder(const WriteFields& fields) {
+  std::vector<Field> order;
+  if (fields.channel) order.push_back(Field::Channel);
+  if (fields.powerItem) order.push_back(Field::Power);
+  if (fields.airRate) order.push_back(Field::AirRate);
+  if (fields.serial) order.push_back(Field::Serial);
   return order;
 }
 
 SettingStates plannedSettings(const WriteFields& fields) {
   SettingStates planned;
-  for (const auto& name : writeOrder(fields)) {
-    std::string value = name == "channel"    ? std::to_string(*fields.channel)
-                        : name == "power"    ? powerName(*fields.powerItem)
-                        : name == "air rate" ? *fields.airRate
-                                             : lineText(*fields.serial);
-    planned.add(name == "air rate" ? "air_rate" : name, name + " " + value);
-  }
+  if (fields.channel) planned.add(Field::Channel, std::to_string(*fields.channel));
+  if (fields.powerItem) planned.add(Field::Power, powerName(*fields.powerItem));
+  if (fields.airRate) planned.add(Field::AirRate, *fields.airRate);
+  if (fields.serial) planned.add(Field::Serial, lineText(*fields.serial));
   return planned;
 }
 
@@ -144,11 +175,9 @@ int wireTimeMs(int bytes, const LineSpec& line) {
 }
 
 ModemSession::ModemSession(TimerFactory& timers, int sioPort, std::string portName,
-                           const Invocation& invocation, WriteFields fields,
-                           std::function<std::string()> openFailureReason)
+                           SessionOptions options, std::function<std::string()> openFailureReason)
     : port_(sioPort),
-      invocation_(invocation),
-      fields_(std::move(fields)),
+      options_(std::move(options)),
       openFailureReason_(std::move(openFailureReason)),
       pollTimer_(timers.createTimer()),
       deadlineTimer_(timers.createTimer()),
@@ -156,28 +185,30 @@ ModemSession::ModemSession(TimerFactory& timers, int sioPort, std::string portNa
       drainTimer_(timers.createTimer()),
       settleTimer_(timers.createTimer()) {
   result_.port = std::move(portName);
+  result_.command = options_.command;
   pollTimer_->setInterval(kPollMs);
   pollTimer_->setOnTick([this] { poll(); });
   deadlineTimer_->setOnTick([this] { deadlinePassed(); });
   paceTimer_->setInterval(kBroadcastPeriodMs);
   paceTimer_->setOnTick([this] { broadcastTick(); });
   settleTimer_->setOnTick([this] { lineSettled(); });
-  if (invocation_.command == Command::Write) planWrite();
+  if (options_.command == SessionCommand::Write) {
+    writeOrder_ = writeOrder(options_.write);
+    result_.settings = plannedSettings(options_.write);
+  }
 }
 
-void ModemSession::finishAfterSending(const std::string& command, int status, std::string message) {
+void ModemSession::finishAfterSending(const std::string& command) {
   if (settleTimer_->enabled()) {
-    settled_ = [this, command, status, message = std::move(message)]() mutable {
-      finishAfterSending(command, status, std::move(message));
-    };
+    settled_ = [this, command] { finishAfterSending(command); };
     return;
   }
   discardInput();
   if (!send(command)) return;
   drainTimer_->setInterval(wireTimeMs(static_cast<int>(command.size()), line_) + 1);
-  drainTimer_->setOnTick([this, status, message = std::move(message)] {
+  drainTimer_->setOnTick([this] {
     drainTimer_->setEnabled(false);
-    finish(status, message);
+    finish(Reason::None);
   });
   drainTimer_->setEnabled(true);
 }
@@ -186,12 +217,12 @@ ModemSession::~ModemSession() {
   if (portOpen_) sio_close(port_);
 }
 
-void ModemSession::setProgress(std::string text) {
-  progress_ = std::move(text);
+void ModemSession::setProgress(Progress progress) {
+  progress_ = std::move(progress);
   if (onProgress) onProgress();
 }
 
-void ModemSession::finish(int status, std::string message) {
+void ModemSession::finish(Reason reason) {
   if (finished_) return;
   pollTimer_->setEnabled(false);
   deadlineTimer_->setEnabled(false);
@@ -202,57 +233,79 @@ void ModemSession::finish(int status, std::string message) {
   handler_ = nullptr;
   if (portOpen_) sio_close(port_);
   portOpen_ = false;
-  result_.status = status;
-  result_.message = std::move(message);
+  result_.reason = reason;
+  result_.status = exitStatusFor(reason);
+  result_.message = sessionMessage(options_, result_);
   finished_ = true;
-  progress_ = status == kDone ? "done" : "failed";
+  progress_ = phase(reason == Reason::None ? Phase::Done : Phase::Failed);
   if (onFinished) onFinished();
 }
 
+void ModemSession::interrupt() {
+  lateReadsInto_ = nullptr;
+  finish(Reason::Interrupted);
+}
+
 void ModemSession::lost() {
-  std::string message = modemFound_ ? "the port failed during the operation (device unplugged?)"
-                                    : "the port failed (device unplugged?)";
-  if (invocation_.command == Command::Write && modemFound_)
-    message += "; " + result_.settings.summary();
-  finish(modemFound_ ? kStoppedAnswering : kPortUnavailable, message);
+  finish(result_.modemFound ? Reason::PortLostInOperation : Reason::PortLost);
+}
+
+void ModemSession::lineRefused(const LineSpec& line) {
+  result_.line = line;
+  finish(Reason::LineSettingRefused);
 }
 
 void ModemSession::start() {
-  setProgress("opening");
+  setProgress(phase(Phase::Opening));
   if (sio_open(port_) != kSioOk) {
-    const std::string reason = openFailureReason_ ? openFailureReason_() : std::string();
-    finish(kPortUnavailable, reason.empty() ? "cannot open " + result_.port : reason);
+    result_.detail = openFailureReason_ ? openFailureReason_() : std::string();
+    finish(Reason::PortUnavailable);
     return;
   }
   portOpen_ = true;
   // Replies are taken as the port reports them; a backend that cannot report is polled.
   watched_ = sio_watch_input(port_, [this] { poll(); });
-  if (invocation_.command == Command::Test && invocation_.test == TestKind::Exit &&
-      invocation_.line) {
+  if (options_.command == SessionCommand::Test && options_.test == TestKind::Exit &&
+      options_.line) {
     // A modem in a test state may not answer probes; the reset goes out at the line given.
-    const LineSpec line = *invocation_.line;
-    if (!applyLine(line)) return lost();
-    setProgress("probing " + lineText(line));
+    const LineSpec line = *options_.line;
+    if (!applyLine(line)) return;
+    setProgress(atLine(Phase::Probing, line));
     ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
         [this, line](std::optional<Reply> reply) {
           if (reply) {
-            modemFound_ = true;
+            result_.modemFound = true;
             result_.foundAt = line;
           }
-          finishAfterSending(
-              protocol::kResetCommand, kDone,
-              reply ? "reset sent at " + lineText(line)
-                    : "reset sent at " + lineText(line) + " (the modem did not answer the probe)");
+          result_.probeAnswered = reply.has_value();
+          result_.line = line;
+          finishAfterSending(protocol::kResetCommand);
         });
     return;
   }
   findModem([this] { runCommand(); });
 }
 
-bool ModemSession::applyLine(const LineSpec& line) {
-  if (!probeForLine(line)) return false;
+ModemSession::LineSet ModemSession::setLine(const LineSpec& line) {
+  if (!probeForLine(line)) return LineSet::Refused;
   line_ = line;
-  return applyProbeLine(port_, line);
+  if (applyProbeLine(port_, line)) return LineSet::Yes;
+  // A port that still answers refused these settings; one that does not has gone.
+  return sio_iqueue(port_) < 0 ? LineSet::PortLost : LineSet::Refused;
+}
+
+bool ModemSession::applyLine(const LineSpec& line) {
+  switch (setLine(line)) {
+    case LineSet::Yes:
+      return true;
+    case LineSet::Refused:
+      lineRefused(line);
+      return false;
+    case LineSet::PortLost:
+      break;
+  }
+  lost();
+  return false;
 }
 
 void ModemSession::discardInput() {
@@ -305,7 +358,7 @@ void ModemSession::awaitReply(const std::string& command, std::vector<ReplyKind>
   handler_ = std::move(then);
   const int bytes = static_cast<int>(command.size()) + replyBytes;
   deadlineTimer_->setEnabled(false);
-  deadlineTimer_->setInterval(wireTimeMs(bytes, line_) + invocation_.timeoutMs);
+  deadlineTimer_->setInterval(wireTimeMs(bytes, line_) + options_.timeoutMs);
   deadlineTimer_->setEnabled(true);
   if (!watched_) pollTimer_->setEnabled(true);
 }
@@ -364,11 +417,9 @@ void ModemSession::deadlinePassed() {
 }
 
 void ModemSession::findModem(std::function<void()> found) {
-  const LineSpec first = invocation_.line.value_or(LineSpec{9600, 'N'});
+  const LineSpec first = options_.line.value_or(LineSpec{9600, 'N'});
   probe(probeOrderFrom(first), 0, std::move(found), [this] {
-    finish(kNoModem,
-           "no modem answered at any of the 18 speed and parity combinations; check "
-           "its power and the data cable");
+    finish(result_.refusedLines.empty() ? Reason::NoModem : Reason::NoModemLinesRefused);
   });
 }
 
@@ -376,15 +427,25 @@ void ModemSession::probe(std::vector<LineSpec> order, std::size_t next, std::fun
                          std::function<void()> none) {
   if (next >= order.size()) return none();
   const LineSpec line = order[next];
-  if (!applyLine(line)) return lost();
-  setProgress("probing " + lineText(line) + " (" + std::to_string(next + 1) + "/" +
-              std::to_string(order.size()) + ")");
+  switch (setLine(line)) {
+    case LineSet::Yes:
+      break;
+    case LineSet::Refused:
+      result_.refusedLines.push_back(line);
+      return probe(std::move(order), next + 1, std::move(found), std::move(none));
+    case LineSet::PortLost:
+      return lost();
+  }
+  Progress progress = atLine(Phase::Probing, line);
+  progress.probe = static_cast<int>(next) + 1;
+  progress.probes = static_cast<int>(order.size());
+  setProgress(progress);
   ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
       [this, order = std::move(order), next, found = std::move(found),
        none = std::move(none)](std::optional<Reply> reply) mutable {
         if (!reply) return probe(std::move(order), next + 1, std::move(found), std::move(none));
         if (next == 0) {
-          modemFound_ = true;
+          result_.modemFound = true;
           result_.foundAt = order[next];
           return found();
         }
@@ -400,130 +461,116 @@ void ModemSession::confirm(std::vector<LineSpec> candidates, std::size_t next,
                            std::function<void()> found, std::function<void()> otherwise) {
   if (next >= candidates.size()) return otherwise();
   const LineSpec line = candidates[next];
-  if (!applyLine(line)) return lost();
-  setProgress("confirming " + lineText(line));
+  switch (setLine(line)) {
+    case LineSet::Yes:
+      break;
+    case LineSet::Refused:
+      return confirm(std::move(candidates), next + 1, std::move(found), std::move(otherwise));
+    case LineSet::PortLost:
+      return lost();
+  }
+  setProgress(atLine(Phase::Confirming, line));
   ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
       [this, candidates = std::move(candidates), next, found = std::move(found),
        otherwise = std::move(otherwise)](std::optional<Reply> reply) mutable {
         if (!reply) {
           return confirm(std::move(candidates), next + 1, std::move(found), std::move(otherwise));
         }
-        modemFound_ = true;
+        result_.modemFound = true;
         result_.foundAt = candidates[next];
         found();
       });
 }
 
 void ModemSession::runCommand() {
-  switch (invocation_.command) {
-    case Command::Detect:
-      return finish(kDone, {});
-    case Command::Read:
+  switch (options_.command) {
+    case SessionCommand::Detect:
+      return finish(Reason::None);
+    case SessionCommand::Read:
       return runRead();
-    case Command::Write:
-      return runWrite();
-    case Command::Oas:
-      return runSetting(invocation_.oasOn ? protocol::kOasOnCommand : protocol::kOasOffCommand,
-                        invocation_.oasOn ? "switching the over-the-air feature on"
-                                          : "switching the over-the-air feature off",
-                        invocation_.oasOn ? "over-the-air settings feature on"
-                                          : "over-the-air settings feature off",
-                        nullptr);
-    case Command::Broadcast:
+    case SessionCommand::Write:
+      return writeStep(0);
+    case SessionCommand::Oas:
+      return runStep(options_.oasOn ? protocol::kOasOnCommand : protocol::kOasOffCommand,
+                     options_.oasOn ? CommandStep::OasOn : CommandStep::OasOff, nullptr);
+    case SessionCommand::Broadcast:
       return runBroadcast();
-    case Command::Test:
+    case SessionCommand::Test:
       return runTest();
-    case Command::Ports:
-      return finish(kBadUsage, "ports talks to no modem");
-    case Command::Provision:
-      return finish(kBadUsage, "provision runs its own read and write sessions");
   }
 }
 
-void ModemSession::readFields(std::vector<std::string> names, std::size_t next, ReadValues* into,
-                              std::function<void()> done) {
-  if (next >= names.size()) return done();
-  const ReadStep step = *readStepNamed(names[next]);
+void ModemSession::readFields(std::vector<Field> fields, std::size_t next, Phase readPhase,
+                              ReadValues* into, std::function<void()> done) {
+  if (next >= fields.size()) return done();
+  const Field field = fields[next];
+  const ReadStep step = readStepFor(field);
   lateReadsInto_ = into;
-  if (answered(names[next], *into))
-    return readFields(std::move(names), next + 1, into, std::move(done));
-  setProgress(std::string("reading ") + step.name);
+  if (answered(field, *into))
+    return readFields(std::move(fields), next + 1, readPhase, into, std::move(done));
+  setProgress(ofField(readPhase, field));
   if (std::find(lateKinds_.begin(), lateKinds_.end(), step.kind) == lateKinds_.end())
     lateKinds_.push_back(step.kind);
   ask(*step.command, {step.kind}, step.replyBytes,
-      [this, names = std::move(names), next, into,
+      [this, fields = std::move(fields), next, readPhase, into,
        done = std::move(done)](std::optional<Reply> reply) mutable {
         if (reply) fill(*valueOf(*reply), into, false);
-        readFields(std::move(names), next + 1, into, std::move(done));
+        readFields(std::move(fields), next + 1, readPhase, into, std::move(done));
       });
 }
 
 void ModemSession::runRead() {
-  const std::vector<std::string> names = {"channel", "power", "air rate", "serial"};
+  const std::vector<Field> fields = {Field::Channel, Field::Power, Field::AirRate, Field::Serial};
   // Any read reply tells its field, so a late one may fill an empty field from the start.
   lateKinds_ = {ReplyKind::Channel, ReplyKind::Power, ReplyKind::AirRate, ReplyKind::Serial};
   discardInput();
-  readFields(names, 0, &result_.values, [this, names] {
+  readFields(fields, 0, Phase::Reading, &result_.values, [this, fields] {
     lateReadsInto_ = nullptr;
-    std::vector<std::string> missing;
-    for (const auto& name : names) {
-      if (!answered(name, result_.values)) missing.push_back(name);
+    for (Field field : fields) {
+      if (!answered(field, result_.values)) result_.unanswered.push_back(field);
     }
-    if (missing.empty()) return finish(kDone, {});
-    finish(kStoppedAnswering, "no valid answer for: " + joined(missing));
+    finish(result_.unanswered.empty() ? Reason::None : Reason::FieldsUnanswered);
   });
 }
 
-void ModemSession::planWrite() {
-  writeOrder_ = writeOrder(fields_);
-  result_.settings = plannedSettings(fields_);
-}
-
-void ModemSession::runWrite() {
-  writeStep(0);
-}
-
 void ModemSession::writeStep(std::size_t next) {
-  const auto acknowledged = [this] {
-    return "written: " + joined(result_.settings.labels(SettingState::Acknowledged));
-  };
   if (next >= writeOrder_.size()) {
-    if (!invocation_.verify) return finish(kDone, acknowledged());
+    if (!options_.verify) return finish(Reason::None);
     return verify();
   }
-  const std::string& name = writeOrder_[next];
+  const Field field = writeOrder_[next];
+  const WriteFields& fields = options_.write;
   std::optional<std::string> command;
-  std::string value;
-  if (name == "channel") {
-    value = std::to_string(*fields_.channel);
-    command = protocol::channelCommand(value);
-  } else if (name == "power") {
-    value = powerName(*fields_.powerItem);
-    command = protocol::powerCommand(*fields_.powerItem);
-  } else if (name == "air rate") {
-    value = *fields_.airRate;
-    command = protocol::airRateCommand(value);
-  } else {
-    value = lineText(*fields_.serial);
-    command =
-        protocol::serialCommand(std::to_string(fields_.serial->speed), fields_.serial->parity);
+  switch (field) {
+    case Field::Channel:
+      command = protocol::channelCommand(std::to_string(*fields.channel));
+      break;
+    case Field::Power:
+      command = protocol::powerCommand(*fields.powerItem);
+      break;
+    case Field::AirRate:
+      command = protocol::airRateCommand(*fields.airRate);
+      break;
+    case Field::Serial:
+      command =
+          protocol::serialCommand(std::to_string(fields.serial->speed), fields.serial->parity);
+      break;
   }
-  const auto stopped = [this](int status, const std::string& why) {
-    finish(status, why + "; " + result_.settings.summary());
-  };
-  if (!command) return stopped(kBadUsage, "no command for " + name + " " + value);
-  setProgress("writing " + name);
+  result_.field = field;
+  if (!command) return finish(Reason::NoCommand);
+  setProgress(ofField(Phase::Writing, field));
   ask(
       *command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
-      [this, next, name, value, stopped](std::optional<Reply> reply) {
-        if (!reply) return stopped(kStoppedAnswering, "no answer to the " + name + " setting");
+      [this, next, field](std::optional<Reply> reply) {
+        if (!reply) return finish(Reason::SettingUnanswered);
         if (reply->kind == ReplyKind::Not) {
-          return stopped(kRefused, "the modem refused " + name + " " + value + " (\"NOT\")");
+          result_.settings.set(next, SettingState::Refused);
+          return finish(Reason::SettingRefused);
         }
         result_.settings.set(next, SettingState::Acknowledged);
-        if (name == "serial") {
+        if (field == Field::Serial) {
           // The modem switches once its acknowledgement is out; follow it there.
-          if (!applyLine(*fields_.serial)) return lost();
+          if (!applyLine(*options_.write.serial)) return;
           result_.foundAt.reset();
           return confirmNewSerial(kNewSerialAttempts);
         }
@@ -534,12 +581,10 @@ void ModemSession::writeStep(std::size_t next) {
 
 void ModemSession::confirmNewSerial(int attemptsLeft) {
   if (attemptsLeft == 0) {
-    return finish(kStoppedAnswering,
-                  "the modem acknowledged serial " + lineText(line_) +
-                      " but does not answer there; written: " +
-                      joined(result_.settings.labels(SettingState::Acknowledged)));
+    result_.line = line_;
+    return finish(Reason::NewSerialUnanswered);
   }
-  setProgress("finding the modem at " + lineText(line_));
+  setProgress(atLine(Phase::FindingAtNewSerial, line_));
   ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
       [this, attemptsLeft](std::optional<Reply> reply) {
         if (!reply) return confirmNewSerial(attemptsLeft - 1);
@@ -553,122 +598,106 @@ void ModemSession::verify() {
   // after a field's own query speak for it.
   lateKinds_.clear();
   discardInput();
-  readFields(writeOrder_, 0, &result_.values, [this] {
+  readFields(writeOrder_, 0, Phase::Verifying, &result_.values, [this] {
     lateReadsInto_ = nullptr;
-    std::vector<std::string> missing, differing;
-    const ReadValues& got = result_.values;
-    for (const auto& name : writeOrder_) {
-      if (!answered(name, got)) {
-        missing.push_back(name);
-      } else if (name == "channel" && got.channel != fields_.channel) {
-        differing.push_back("channel reads " + std::to_string(*got.channel) + ", written " +
-                            std::to_string(*fields_.channel));
-      } else if (name == "power" && got.powerItem != fields_.powerItem) {
-        differing.push_back("power reads " + powerName(*got.powerItem) + ", written " +
-                            powerName(*fields_.powerItem));
-      } else if (name == "air rate" && got.airRate != fields_.airRate) {
-        differing.push_back("air rate reads " + *got.airRate + ", written " + *fields_.airRate);
-      } else if (name == "serial" && got.serial != fields_.serial) {
-        differing.push_back("serial reads " + lineText(*got.serial) + ", written " +
-                            lineText(*fields_.serial));
+    bool differs = false;
+    for (Field field : writeOrder_) {
+      if (!answered(field, result_.values)) {
+        result_.unanswered.push_back(field);
+        result_.settings.setReadBack(field, ReadBack::Unanswered);
+      } else if (readBackEqual(field, result_.values, options_.write)) {
+        result_.settings.setReadBack(field, ReadBack::Equal);
+      } else {
+        differs = true;
+        result_.settings.setReadBack(field, ReadBack::Different);
       }
     }
-    const std::string written =
-        "written: " + joined(result_.settings.labels(SettingState::Acknowledged));
-    if (!differing.empty()) {
-      return finish(kVerifyMismatch, "read-back differs: " + joined(differing) + "; " + written);
-    }
-    if (!missing.empty()) {
-      return finish(kStoppedAnswering,
-                    "no answer when reading back: " + joined(missing) + "; " + written);
-    }
-    finish(kDone, written + "; read back and verified");
+    if (differs) return finish(Reason::ReadBackDiffers);
+    finish(result_.unanswered.empty() ? Reason::None : Reason::ReadBackUnanswered);
   });
 }
 
-void ModemSession::runSetting(const std::string& command, const std::string& what,
-                              std::string success, std::function<void()> then) {
-  setProgress(what);
+void ModemSession::runStep(const std::string& command, CommandStep step,
+                           std::function<void()> then) {
+  Progress progress = phase(Phase::Step);
+  progress.step = step;
+  setProgress(progress);
   ask(command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
-      [this, what, success = std::move(success),
-       then = std::move(then)](std::optional<Reply> reply) {
-        if (!reply) return finish(kStoppedAnswering, "no answer when " + what);
-        if (reply->kind == ReplyKind::Not) {
-          return finish(kRefused, "the modem refused (\"NOT\") when " + what);
-        }
+      [this, step, then = std::move(then)](std::optional<Reply> reply) {
+        result_.step = step;
+        if (!reply) return finish(Reason::StepUnanswered);
+        if (reply->kind == ReplyKind::Not) return finish(Reason::StepRefused);
+        result_.step.reset();
         if (then) return then();
-        finish(kDone, success);
+        finish(Reason::None);
       });
 }
 
 void ModemSession::runBroadcast() {
-  broadcastsSent_ = 0;
+  result_.broadcastsSent = 0;
   broadcastTick();
   if (!finished_) paceTimer_->setEnabled(true);
 }
 
 void ModemSession::broadcastTick() {
-  const bool channel = invocation_.broadcast == BroadcastKind::Channel;
-  const std::string value = channel ? std::to_string(invocation_.broadcastChannel)
-                                    : powerName(invocation_.broadcastPowerItem);
-  if (broadcastsSent_ >= invocation_.seconds) {
+  const bool channel = options_.broadcast == BroadcastKind::Channel;
+  if (result_.broadcastsSent >= options_.seconds) {
     paceTimer_->setEnabled(false);
-    const std::string done = "broadcast " + std::string(channel ? "channel " : "power ") + value +
-                             " " + std::to_string(broadcastsSent_) + " times";
-    if (!channel) return finish(kDone, done);
+    if (!channel) return finish(Reason::None);
     // As the window does when a channel broadcast stops: one probe at the line in use,
     // then the local channel whether or not the probe was answered, since the remote
     // modems have already changed channel.
-    setProgress("probing " + lineText(line_));
+    setProgress(atLine(Phase::Probing, line_));
     ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
-        [this, value, done](std::optional<Reply>) { setLocalChannel(value, done); });
+        [this](std::optional<Reply>) { setLocalChannel(); });
     return;
   }
+  const std::string value =
+      channel ? std::to_string(options_.broadcastChannel) : powerName(options_.broadcastPowerItem);
   const auto command = channel ? protocol::airChannelCommand(value)
-                               : protocol::airPowerCommand(invocation_.broadcastPowerItem);
-  ++broadcastsSent_;
-  setProgress("broadcasting " + value + " (" + std::to_string(broadcastsSent_) + "/" +
-              std::to_string(invocation_.seconds) + ")");
+                               : protocol::airPowerCommand(options_.broadcastPowerItem);
+  ++result_.broadcastsSent;
+  Progress progress = phase(Phase::Broadcasting);
+  progress.value = value;
+  progress.broadcast = result_.broadcastsSent;
+  progress.broadcasts = options_.seconds;
+  setProgress(progress);
   send(*command);
 }
 
-void ModemSession::setLocalChannel(const std::string& value, const std::string& done) {
-  const std::string command = *protocol::channelCommand(value);
-  setProgress("setting the local channel");
+void ModemSession::setLocalChannel() {
+  const std::string command = *protocol::channelCommand(std::to_string(options_.broadcastChannel));
+  setProgress(phase(Phase::SettingLocalChannel));
   ask(command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
-      [this, value, done](std::optional<Reply> reply) {
-        if (!reply)
-          return finish(kStoppedAnswering, done + "; local channel sent, not acknowledged");
-        if (reply->kind == ReplyKind::Not)
-          return finish(kRefused, done + "; the modem refused the local channel (\"NOT\")");
-        finish(kDone, done + "; local channel set to " + value);
+      [this](std::optional<Reply> reply) {
+        if (!reply) return finish(Reason::LocalChannelUnanswered);
+        if (reply->kind == ReplyKind::Not) return finish(Reason::LocalChannelRefused);
+        finish(Reason::None);
       });
 }
 
 void ModemSession::runTest() {
-  switch (invocation_.test) {
+  switch (options_.test) {
     case TestKind::Transmit:
-      return runSetting(protocol::kTxTestCommand, "entering the transmit test",
-                        "transmit test state", [this] { trimStep(0); });
+      return runStep(protocol::kTxTestCommand, CommandStep::TransmitTest, [this] { trimStep(0); });
     case TestKind::Receive:
-      return runSetting(protocol::kRxTestCommand, "entering the receive test", "receive test state",
-                        nullptr);
+      return runStep(protocol::kRxTestCommand, CommandStep::ReceiveTest, nullptr);
     case TestKind::Exit:
-      return finishAfterSending(protocol::kResetCommand, kDone, "reset sent at " + lineText(line_));
+      result_.probeAnswered = true;
+      result_.line = line_;
+      return finishAfterSending(protocol::kResetCommand);
   }
 }
 
 void ModemSession::trimStep(std::size_t next) {
-  const auto& trims = invocation_.trims;
-  if (next >= trims.size()) {
-    return finish(kDone, "transmit test state" +
-                             (trims.empty() ? std::string()
-                                            : ", " + std::to_string(trims.size()) + " trim steps"));
-  }
+  const auto& trims = options_.trims;
+  if (next >= trims.size()) return finish(Reason::None);
   const bool up = trims[next] == Trim::Up;
-  runSetting(up ? protocol::kFrequencyUpCommand : protocol::kFrequencyDownCommand,
-             std::string("trimming the frequency ") + (up ? "up" : "down"), {},
-             [this, next] { trimStep(next + 1); });
+  runStep(up ? protocol::kFrequencyUpCommand : protocol::kFrequencyDownCommand,
+          up ? CommandStep::TrimUp : CommandStep::TrimDown, [this, next] {
+            ++result_.trimSteps;
+            trimStep(next + 1);
+          });
 }
 
-}  // namespace cli
+}  // namespace production

@@ -1,26 +1,31 @@
-#include "cli/ProvisionRun.h"
+#include "line/ProvisionRun.h"
 
 #include <algorithm>
 
-namespace cli {
+#include "line/SessionTexts.h"
+
+namespace production {
 
 ProvisionRun::ProvisionRun(TimerFactory& timers, std::function<int64_t()> nowMs,
-                           std::function<std::string()> timeText, Invocation invocation,
-                           WriteFields wanted, std::vector<PortTarget> targets)
-    : invocation_(std::move(invocation)), targets_(std::move(targets)) {
+                           std::function<std::string()> timeText, LineOptions options,
+                           std::vector<PortTarget> targets)
+    : options_(std::move(options)), targets_(std::move(targets)) {
   for (const PortTarget& target : targets_) {
     if (target.sioPort == 0) {
       stations_.push_back(nullptr);
       continue;
     }
-    auto station = std::make_unique<ProvisionStation>(
-        timers, nowMs, target.sioPort, target.name, invocation_, wanted, target.openFailureReason);
+    auto station = std::make_unique<ProvisionStation>(timers, nowMs, target.sioPort, target.name,
+                                                      options_, target.openFailureReason);
     station->timeText = timeText;
     station->onUnitStarted = [this] { return unitStarted(); };
     station->onUnitDone = [this](const UnitRecord& record) { unitDone(record); };
     station->onStopped = [this] { stationStopped(); };
     station->onPortUnavailable = [this](const PortResult& failure) {
       if (onPortUnavailable) onPortUnavailable(failure, true);
+    };
+    station->onStatus = [this](const StationStatus& status) {
+      if (onStatus) onStatus(status);
     };
     const std::string name = target.name;
     station->onPortJoined = [this, name] {
@@ -71,7 +76,7 @@ std::vector<UnitRecord> ProvisionRun::abandon() {
 int ProvisionRun::unitStarted() {
   if (stopping_) return 0;
   const int unit = ++unitsStarted_;
-  if (invocation_.count > 0 && unitsStarted_ >= invocation_.count) requestStop();
+  if (options_.count > 0 && unitsStarted_ >= options_.count) requestStop();
   return unit;
 }
 
@@ -93,8 +98,10 @@ std::vector<PortResult> ProvisionRun::portFailures() const {
     if (!stations_[i]) {
       PortResult unresolved;
       unresolved.port = targets_[i].name;
-      unresolved.status = kPortUnavailable;
-      unresolved.message = targets_[i].unresolved;
+      unresolved.reason = Reason::PortNameUnresolved;
+      unresolved.status = exitStatusFor(unresolved.reason);
+      unresolved.detail = targets_[i].unresolved;
+      unresolved.message = sessionMessage({}, unresolved);
       out.push_back(unresolved);
     } else if (stations_[i]->portResult().status != kDone) {
       out.push_back(stations_[i]->portResult());
@@ -109,4 +116,4 @@ int ProvisionRun::exitStatus() const {
   return status;
 }
 
-}  // namespace cli
+}  // namespace production

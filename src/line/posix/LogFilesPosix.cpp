@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/LogFiles.h"
+#include "line/LogFiles.h"
 
-namespace cli {
+namespace production {
 
 namespace {
 
@@ -143,4 +143,4 @@ LogFiles& systemLogFiles() {
   return files;
 }
 
-}  // namespace cli
+}  // namespace production
