@@ -128,7 +128,7 @@ def test_station_two_ports_three_units_one_failing(s):
 def test_station_stop_finishes_the_unit_being_configured(s):
     a = line(s, "jigA", ['{"channel": 1, "power": "high", "serial_speed": 9600, "parity": "N"}\n'],
              "--answer-delay", "250", present=20000)
-    app = station(s, "--port", a.link)
+    app = station(s, "--port", a.link, "--timeout", "600")
     app.key("F5", STATION_CAPTION)
     app.wait_tile(a.link, "正在配置", 10.0, contains="写入")
     app.key("Escape", STATION_CAPTION)
@@ -142,7 +142,7 @@ def test_station_close_mid_unit_asks_then_records_the_unit_as_far_as_it_got(s):
     start_window_manager(s)
     a = line(s, "jigA", ['{"channel": 1, "power": "high", "serial_speed": 9600, "parity": "N"}\n'],
              "--answer-delay", "250", present=20000)
-    app = station(s, "--port", a.link)
+    app = station(s, "--port", a.link, "--timeout", "600")
     app.key("F5", STATION_CAPTION)
     app.wait_tile(a.link, "正在配置", 10.0, contains="写入")
     app.key("alt+F4", STATION_CAPTION)
