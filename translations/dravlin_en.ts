@@ -1191,5 +1191,9 @@ no such port or the port is in use!</translation>
         <source>端口无法打开</source>
         <translation>The port cannot be opened</translation>
     </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
 </context>
 </TS>

@@ -60,9 +60,9 @@ QString portChoiceText(const PortChoice& choice) {
     name = QStringLiteral("COM%1  %2").arg(choice.com).arg(choice.name);
   else if (choice.com > 0 && !choice.path.isEmpty())
     name = QStringLiteral("%1  %2").arg(choice.name, choice.path);
-  if (!choice.present) return tr(texts::kPortNotPresent).arg(name);
+  if (!choice.present) return translated(texts::kPortNotPresent).arg(name);
   if (choice.description.isEmpty()) return name;
-  return tr(texts::kPortItem).arg(name, choice.description);
+  return translated(texts::kPortItem).arg(name, choice.description);
 }
 
 }  // namespace station

@@ -4,29 +4,30 @@
 
 namespace station {
 
-int unitsPerHour(const RunCounters& counters, int64_t nowMs) {
+std::optional<int> unitsPerHour(const RunCounters& counters, int64_t nowMs) {
   const int64_t elapsed = nowMs - counters.startedAtMs;
-  if (counters.finished() == 0 || elapsed <= 0) return 0;
+  if (elapsed < kRateAfterMs) return std::nullopt;
   constexpr int64_t kHourMs = 3600 * 1000;
   return static_cast<int>((counters.finished() * kHourMs + elapsed / 2) / elapsed);
 }
 
 QString countersText(const RunCounters& counters, int64_t nowMs) {
-  return tr(texts::kCounters)
+  const std::optional<int> rate = unitsPerHour(counters, nowMs);
+  return translated(texts::kCounters)
       .arg(counters.tally.done)
       .arg(counters.tally.alreadySet)
       .arg(counters.tally.failed)
-      .arg(unitsPerHour(counters, nowMs));
+      .arg(rate ? QString::number(*rate) : translated(texts::kNoRateYet));
 }
 
 QString outcomeText(UnitOutcome outcome) {
   switch (outcome) {
     case UnitOutcome::Done:
-      return tr(texts::kDone);
+      return translated(texts::kDone);
     case UnitOutcome::AlreadySet:
-      return tr(texts::kAlreadySet);
+      return translated(texts::kAlreadySet);
     case UnitOutcome::Failed:
-      return tr(texts::kFailed);
+      return translated(texts::kFailed);
   }
   return {};
 }

@@ -3,7 +3,8 @@
 // The counters of a run and the table of its last results. Pure: no widgets.
 //   RunCounters        the line's tally of units done, already set and failed since Start,
 //                      and when Start was
-//   unitsPerHour()     the units finished per hour since Start, rounded; 0 before a unit
+//   unitsPerHour()     the units finished per hour since Start, rounded; nothing in the
+//                      first minute, when one or two units would make a wild figure
 //   countersText()     "完成 3    已是目标设置 1    失败 1    每小时 120 台"
 //   ResultRow          one row of the table: the log's row of a unit, with its outcome
 //   RecentResults      the last rows, newest first, at most a fixed number of them
@@ -11,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 #include "station/TileModel.h"
 
@@ -23,7 +25,8 @@ struct RunCounters {
   int finished() const { return tally.done + tally.alreadySet + tally.failed; }
 };
 
-int unitsPerHour(const RunCounters& counters, int64_t nowMs);
+inline constexpr int64_t kRateAfterMs = 60 * 1000;
+std::optional<int> unitsPerHour(const RunCounters& counters, int64_t nowMs);
 QString countersText(const RunCounters& counters, int64_t nowMs);
 
 struct ResultRow {

@@ -8,7 +8,7 @@
 namespace station {
 
 // A station text in the chosen language.
-inline QString tr(const char* sourceText) {
+inline QString translated(const char* sourceText) {
   return QCoreApplication::translate("Station", sourceText);
 }
 
@@ -144,7 +144,8 @@ inline const char* const kNotWrittenSettings = QT_TRANSLATE_NOOP("Station", "未
 inline const char* const kUncertainSettings = QT_TRANSLATE_NOOP("Station", "未确认: %1");
 inline const char* const kRefusedSettings = QT_TRANSLATE_NOOP("Station", "被拒绝: %1");
 
-// The counters; %1 .. %4 the numbers.
+// The counters; %1 .. %4 the numbers; the rate is said only after the first minute.
+inline const char* const kNoRateYet = QT_TRANSLATE_NOOP("Station", "—");
 inline const char* const kCounters =
     QT_TRANSLATE_NOOP("Station", "完成 %1    已是目标设置 %2    失败 %3    每小时 %4 台");
 

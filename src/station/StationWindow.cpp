@@ -34,7 +34,7 @@ constexpr int kTileColumns = 4;
 constexpr int kCountersRefreshMs = 5000;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(tr(caption), parent);
+  auto* button = new QPushButton(translated(caption), parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(false);
   return button;
@@ -58,7 +58,7 @@ StationWindow::StationWindow(StationEnvironment environment, const WindowOptions
       options_(options.stationOptions),
       countersTimer_(env_.platform.timers.createTimer()) {
   setObjectName(QStringLiteral("stationWindow"));
-  setWindowTitle(tr(texts::kTitle));
+  setWindowTitle(translated(texts::kTitle));
   setFont(controls::windowFont(font()));
   buildControls();
   if (options_.logPath.isEmpty()) {
@@ -92,11 +92,11 @@ StationWindow::~StationWindow() {
 void StationWindow::buildControls() {
   auto* layout = new QVBoxLayout(this);
 
-  auto* settingsGroup = new QGroupBox(tr(texts::kSettingsGroup), this);
+  auto* settingsGroup = new QGroupBox(translated(texts::kSettingsGroup), this);
   auto* settingsLayout = new QGridLayout(settingsGroup);
   settingsButton_ = makeButton(settingsGroup, "settingsButton", texts::kChooseSettings);
   settingsPathLabel_ = makePlainLabel(settingsGroup, "settingsPath");
-  settingsPathLabel_->setText(tr(texts::kNoSettingsFile));
+  settingsPathLabel_->setText(translated(texts::kNoSettingsFile));
   settingsLineLabel_ = makePlainLabel(settingsGroup, "settingsLine");
   QFont big = settingsLineLabel_->font();
   big.setPixelSize(18);
@@ -108,7 +108,7 @@ void StationWindow::buildControls() {
   settingsLayout->setColumnStretch(1, 1);
   connect(settingsButton_, &QPushButton::clicked, this, [this] { chooseSettingsFile(); });
 
-  auto* portsGroup = new QGroupBox(tr(texts::kPortsGroup), this);
+  auto* portsGroup = new QGroupBox(translated(texts::kPortsGroup), this);
   portsBox_ = portsGroup;
   auto* portsOuter = new QVBoxLayout(portsGroup);
   portsLayout_ = new QGridLayout;
@@ -121,7 +121,7 @@ void StationWindow::buildControls() {
   portsOuter->addLayout(portsRow);
   connect(refreshButton_, &QPushButton::clicked, this, [this] { refreshPorts(); });
 
-  auto* logGroup = new QGroupBox(tr(texts::kLogGroup), this);
+  auto* logGroup = new QGroupBox(translated(texts::kLogGroup), this);
   auto* logLayout = new QHBoxLayout(logGroup);
   logButton_ = makeButton(logGroup, "logButton", texts::kChooseLog);
   logPathLabel_ = makePlainLabel(logGroup, "logPath");
@@ -152,23 +152,23 @@ void StationWindow::buildControls() {
 
   tilesBox_ = new QWidget(this);
   tilesBox_->setObjectName(QStringLiteral("tiles"));
-  accessible::setName(tilesBox_, tr(texts::kTilesName));
+  accessible::setName(tilesBox_, translated(texts::kTilesName));
   tilesLayout_ = new QGridLayout(tilesBox_);
   tilesLayout_->setContentsMargins(0, 0, 0, 0);
 
   resultsTable_ = new QTableWidget(0, 5, this);
   resultsTable_->setObjectName(QStringLiteral("results"));
-  resultsTable_->setHorizontalHeaderLabels({tr(texts::kTimeColumn), tr(texts::kPortColumn),
-                                            tr(texts::kUnitColumn), tr(texts::kResultColumn),
-                                            tr(texts::kMessageColumn)});
+  resultsTable_->setHorizontalHeaderLabels({translated(texts::kTimeColumn), translated(texts::kPortColumn),
+                                            translated(texts::kUnitColumn), translated(texts::kResultColumn),
+                                            translated(texts::kMessageColumn)});
   resultsTable_->horizontalHeader()->setStretchLastSection(true);
   resultsTable_->verticalHeader()->setVisible(false);
   resultsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   resultsTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
   resultsTable_->setWordWrap(false);
-  auto* resultsLabel = new QLabel(tr(texts::kResultsLabel), this);
+  auto* resultsLabel = new QLabel(translated(texts::kResultsLabel), this);
   resultsLabel->setBuddy(resultsTable_);
-  accessible::setName(resultsTable_, tr(texts::kResultsName));
+  accessible::setName(resultsTable_, translated(texts::kResultsName));
 
   layout->addWidget(settingsGroup);
   layout->addWidget(portsGroup);
@@ -189,7 +189,7 @@ StationOptions StationWindow::choices() const {
 void StationWindow::chooseSettingsFile() {
   if (running()) return;
   const QString path =
-      env_.platform.files.openFileName(this, tr(texts::kSettingsGroup), settingsFilter());
+      env_.platform.files.openFileName(this, translated(texts::kSettingsGroup), settingsFilter());
   if (path.isEmpty()) return;
   takeSettingsFile(path, true);
 }
@@ -210,8 +210,8 @@ void StationWindow::takeSettingsFile(const QString& path, bool tellFault) {
 
 void StationWindow::chooseLog() {
   if (running()) return;
-  const QString path = env_.platform.files.saveFileName(this, tr(texts::kLogGroup),
-                                                        options_.logPath, tr(texts::kLogFilter));
+  const QString path = env_.platform.files.saveFileName(this, translated(texts::kLogGroup),
+                                                        options_.logPath, translated(texts::kLogFilter));
   if (path.isEmpty()) return;
   options_.logPath = path;
   logPathLabel_->setText(QDir::toNativeSeparators(path));
@@ -220,7 +220,7 @@ void StationWindow::chooseLog() {
 void StationWindow::refreshPorts() {
   if (listing_) return;
   listing_ = true;
-  portsStatusLabel_->setText(tr(texts::kListingPorts));
+  portsStatusLabel_->setText(translated(texts::kListingPorts));
   updateControls();
   env_.ports.list([this](const QList<SerialDevice>& devices) { portsListed(devices); });
 }
@@ -245,7 +245,7 @@ void StationWindow::portsListed(const QList<SerialDevice>& devices) {
     portsLayout_->addWidget(box, static_cast<int>(i) / 2, static_cast<int>(i) % 2);
     portBoxes_.push_back(box);
   }
-  portsStatusLabel_->setText(devices.isEmpty() ? tr(texts::kNoPortsFound) : QString());
+  portsStatusLabel_->setText(devices.isEmpty() ? translated(texts::kNoPortsFound) : QString());
   updateControls();
 }
 
@@ -271,7 +271,7 @@ void StationWindow::updateControls() {
 void StationWindow::start() {
   if (running() || listing_) return;
   auto& boxes = env_.platform.boxes;
-  if (options_.settingsFile.isEmpty()) return boxes.warning(tr(texts::kChooseSettingsFirst));
+  if (options_.settingsFile.isEmpty()) return boxes.warning(translated(texts::kChooseSettingsFirst));
   // The file is read again: it may have changed since it was chosen.
   takeSettingsFile(options_.settingsFile, true);
   if (!settingsRead_) return;
@@ -279,14 +279,14 @@ void StationWindow::start() {
   for (std::size_t i = 0; i < portBoxes_.size(); ++i) {
     if (portBoxes_[i]->isChecked()) chosen.push_back(i);
   }
-  if (chosen.empty()) return boxes.warning(tr(texts::kChoosePortFirst));
-  if (options_.logPath.isEmpty()) return boxes.warning(tr(texts::kChooseLogFirst));
+  if (chosen.empty()) return boxes.warning(translated(texts::kChoosePortFirst));
+  if (options_.logPath.isEmpty()) return boxes.warning(translated(texts::kChooseLogFirst));
   // The log is opened last, so that a refused file or port leaves no file behind.
   auto log = std::make_unique<production::ProvisionLog>(env_.logFiles);
   std::string error;
   if (!log->open(options_.logPath.toStdString(), production::kProvisionLogHeader, &error)) {
     return boxes.warning(
-        tr(texts::kLogNotOpened).arg(options_.logPath, QString::fromStdString(error)));
+        translated(texts::kLogNotOpened).arg(options_.logPath, QString::fromStdString(error)));
   }
   log_ = std::move(log);
   logFailed_ = false;
@@ -382,7 +382,7 @@ void StationWindow::unitFinished(const production::UnitRecord& record) {
       if (run_) run_->requestStop();
       if (!closing_) {
         env_.platform.boxes.warning(
-            tr(texts::kLogFailed).arg(options_.logPath, QString::fromStdString(error)));
+            translated(texts::kLogFailed).arg(options_.logPath, QString::fromStdString(error)));
       }
     }
   }
@@ -405,6 +405,8 @@ void StationWindow::unitFinished(const production::UnitRecord& record) {
     }
     ++row;
   }
+  for (int column = 0; column < resultsTable_->columnCount() - 1; ++column)
+    resultsTable_->resizeColumnToContents(column);
   showCounters();
 }
 
@@ -439,12 +441,12 @@ void StationWindow::showCounters() {
 void StationWindow::showCommandLine() {
   const QString command = commandText(
       QStringLiteral("dravlin"), stationArguments(choices(), portMappings_), systemQuoteStyle());
-  env_.platform.boxes.information(tr(texts::kCommandLineBox).arg(command));
+  env_.platform.boxes.information(translated(texts::kCommandLineBox).arg(command));
 }
 
 void StationWindow::closeEvent(QCloseEvent* event) {
   if (!running()) return event->accept();
-  if (!env_.questions.confirm(tr(texts::kCloseWhileRunning))) return event->ignore();
+  if (!env_.questions.confirm(translated(texts::kCloseWhileRunning))) return event->ignore();
   closing_ = true;
   for (const production::UnitRecord& record : run_->abandon()) unitFinished(record);
   run_.reset();

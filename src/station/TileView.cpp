@@ -14,19 +14,19 @@ QString stepText(const production::Progress& progress, const production::WriteFi
   using production::Phase;
   switch (progress.phase) {
     case Phase::Opening:
-      return tr(texts::kStepOpening);
+      return translated(texts::kStepOpening);
     case Phase::Probing:
-      return tr(texts::kStepProbing);
+      return translated(texts::kStepProbing);
     case Phase::Confirming:
-      return tr(texts::kStepConfirming);
+      return translated(texts::kStepConfirming);
     case Phase::Reading:
-      return tr(texts::kStepReadingField).arg(fieldText(progress.field));
+      return translated(texts::kStepReadingField).arg(fieldText(progress.field));
     case Phase::Writing:
-      return tr(texts::kStepWritingSetting).arg(settingText(progress.field, wanted));
+      return translated(texts::kStepWritingSetting).arg(settingText(progress.field, wanted));
     case Phase::Verifying:
-      return tr(texts::kStepVerifying);
+      return translated(texts::kStepVerifying);
     case Phase::FindingAtNewSerial:
-      return tr(texts::kStepFindingAtNewSerial);
+      return translated(texts::kStepFindingAtNewSerial);
     case Phase::Broadcasting:
     case Phase::SettingLocalChannel:
     case Phase::Step:
@@ -40,11 +40,11 @@ QString stepText(const production::Progress& progress, const production::WriteFi
 QString fieldsText(const std::vector<production::Field>& fields) {
   QStringList names;
   for (production::Field field : fields) names << fieldText(field);
-  return names.join(tr(texts::kListSeparator));
+  return names.join(translated(texts::kListSeparator));
 }
 
 QString resultDetail(const production::UnitRecord& record, const production::WriteFields& wanted) {
-  QStringList lines{tr(texts::kUnitNumber).arg(record.unit)};
+  QStringList lines{translated(texts::kUnitNumber).arg(record.unit)};
   switch (outcomeOf(record)) {
     case UnitOutcome::Done:
       lines << changesText(record.before, record.after);
@@ -67,31 +67,31 @@ QString reasonText(const production::PortResult& result) {
   switch (result.reason) {
     case Reason::NoModem:
     case Reason::NoModemLinesRefused:
-      return tr(texts::kReasonNoModem);
+      return translated(texts::kReasonNoModem);
     case Reason::FieldsUnanswered:
-      return tr(texts::kReasonFieldsUnanswered).arg(fieldsText(result.unanswered));
+      return translated(texts::kReasonFieldsUnanswered).arg(fieldsText(result.unanswered));
     case Reason::SettingRefused:
-      return tr(texts::kReasonSettingRefused);
+      return translated(texts::kReasonSettingRefused);
     case Reason::SettingUnanswered:
-      return tr(texts::kReasonSettingUnacknowledged);
+      return translated(texts::kReasonSettingUnacknowledged);
     case Reason::NewSerialUnanswered:
-      return tr(texts::kReasonNewSerialUnanswered);
+      return translated(texts::kReasonNewSerialUnanswered);
     case Reason::ReadBackDiffers:
-      return tr(texts::kReasonReadBackDifferent);
+      return translated(texts::kReasonReadBackDifferent);
     case Reason::ReadBackUnanswered:
-      return tr(texts::kReasonReadBackUnanswered).arg(fieldsText(result.unanswered));
+      return translated(texts::kReasonReadBackUnanswered).arg(fieldsText(result.unanswered));
     case Reason::PortUnavailable:
-      return tr(texts::kReasonPortUnavailable);
+      return translated(texts::kReasonPortUnavailable);
     case Reason::PortNameUnresolved:
-      return tr(texts::kNoSuchDeviceDetail);
+      return translated(texts::kNoSuchDeviceDetail);
     case Reason::PortLost:
     case Reason::PortLostInOperation:
-      return tr(texts::kReasonPortLost);
+      return translated(texts::kReasonPortLost);
     case Reason::LineSettingRefused:
-      return tr(texts::kReasonLineSettingRefused);
+      return translated(texts::kReasonLineSettingRefused);
     case Reason::Interrupted:
     case Reason::UnitInterrupted:
-      return tr(texts::kReasonInterrupted);
+      return translated(texts::kReasonInterrupted);
     case Reason::None:
     case Reason::NoCommand:
     case Reason::StepRefused:
@@ -100,7 +100,7 @@ QString reasonText(const production::PortResult& result) {
     case Reason::LocalChannelUnanswered:
       break;
   }
-  return tr(texts::kReasonOther);
+  return translated(texts::kReasonOther);
 }
 
 QString settingsFatesText(const production::SettingStates& settings,
@@ -125,15 +125,15 @@ QString settingsFatesText(const production::SettingStates& settings,
         break;
     }
   }
-  const QString separator = tr(texts::kListSeparator);
+  const QString separator = translated(texts::kListSeparator);
   const auto list = [&](const QStringList& items) {
-    return items.isEmpty() ? tr(texts::kNone) : items.join(separator);
+    return items.isEmpty() ? translated(texts::kNone) : items.join(separator);
   };
   // Written and not written are always said; refused and uncertain only when there are any.
-  QStringList lines{tr(texts::kWrittenSettings).arg(list(written))};
-  if (!refused.isEmpty()) lines << tr(texts::kRefusedSettings).arg(list(refused));
-  if (!uncertain.isEmpty()) lines << tr(texts::kUncertainSettings).arg(list(uncertain));
-  lines << tr(texts::kNotWrittenSettings).arg(list(notWritten));
+  QStringList lines{translated(texts::kWrittenSettings).arg(list(written))};
+  if (!refused.isEmpty()) lines << translated(texts::kRefusedSettings).arg(list(refused));
+  if (!uncertain.isEmpty()) lines << translated(texts::kUncertainSettings).arg(list(uncertain));
+  lines << translated(texts::kNotWrittenSettings).arg(list(notWritten));
   return lines.join('\n');
 }
 
@@ -141,8 +141,8 @@ TileView tileView(const QString& port, const TileState& state) {
   TileView view;
   view.port = port;
   if (state.activity == Activity::Configuring) {
-    view.headline = tr(texts::kConfiguring);
-    QStringList lines{tr(texts::kUnitNumber).arg(state.unit)};
+    view.headline = translated(texts::kConfiguring);
+    QStringList lines{translated(texts::kUnitNumber).arg(state.unit)};
     const QString step = stepText(state.progress, state.wanted);
     if (!step.isEmpty()) lines << step;
     view.detail = lines.join('\n');
@@ -153,16 +153,16 @@ TileView tileView(const QString& port, const TileState& state) {
     view.look = outcomeOf(*state.shown) == UnitOutcome::Failed ? TileLook::Bad : TileLook::Good;
     switch (state.activity) {
       case Activity::WaitingForLeave:
-        view.note = tr(texts::kTakeUnitAway);
+        view.note = translated(texts::kTakeUnitAway);
         break;
       case Activity::WaitingForUnit:
-        view.note = tr(texts::kWaitingForNext);
+        view.note = translated(texts::kWaitingForNext);
         break;
       case Activity::WaitingForDevice:
-        view.note = tr(texts::kWaitingForDevice);
+        view.note = translated(texts::kWaitingForDevice);
         break;
       case Activity::Stopped:
-        view.note = tr(texts::kStopped);
+        view.note = translated(texts::kStopped);
         break;
       case Activity::NotStarted:
       case Activity::NoSuchDevice:
@@ -172,33 +172,33 @@ TileView tileView(const QString& port, const TileState& state) {
   } else {
     switch (state.activity) {
       case Activity::NotStarted:
-        view.headline = tr(texts::kNotStarted);
+        view.headline = translated(texts::kNotStarted);
         view.look = TileLook::Idle;
         break;
       case Activity::WaitingForUnit:
       case Activity::WaitingForLeave:
-        view.headline = tr(texts::kWaitingForUnit);
+        view.headline = translated(texts::kWaitingForUnit);
         view.look = TileLook::Waiting;
         break;
       case Activity::WaitingForDevice:
-        view.headline = tr(texts::kWaitingForDevice);
-        view.detail = tr(texts::kWaitingForDeviceDetail);
+        view.headline = translated(texts::kWaitingForDevice);
+        view.detail = translated(texts::kWaitingForDeviceDetail);
         view.look = TileLook::Attention;
         break;
       case Activity::NoSuchDevice:
-        view.headline = tr(texts::kNoSuchDevice);
-        view.detail = tr(texts::kNoSuchDeviceDetail);
+        view.headline = translated(texts::kNoSuchDevice);
+        view.detail = translated(texts::kNoSuchDeviceDetail);
         view.look = TileLook::Bad;
         break;
       case Activity::Stopped:
-        view.headline = tr(texts::kStopped);
+        view.headline = translated(texts::kStopped);
         view.look = TileLook::Idle;
         break;
       case Activity::Configuring:
         break;
     }
   }
-  view.accessibleName = tr(texts::kTileAccessibleName).arg(port, view.headline);
+  view.accessibleName = translated(texts::kTileAccessibleName).arg(port, view.headline);
   QStringList description;
   if (!view.detail.isEmpty()) description << view.detail;
   if (!view.note.isEmpty()) description << view.note;

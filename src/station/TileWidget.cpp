@@ -1,6 +1,8 @@
 #include "station/TileWidget.h"
 
+#include <QColor>
 #include <QLabel>
+#include <QPalette>
 #include <QVBoxLayout>
 
 #include "ui/AccessibleText.h"
@@ -71,8 +73,10 @@ TileWidget::TileWidget(QWidget* parent)
 
 void TileWidget::show(const TileView& view) {
   const Colours colours = coloursOf(view.look);
-  setStyleSheet(QStringLiteral("QFrame#tile { background: %1; } QLabel { color: %2; }")
-                    .arg(QLatin1String(colours.background), QLatin1String(colours.text)));
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, QColor(QLatin1String(colours.background)));
+  palette.setColor(QPalette::WindowText, QColor(QLatin1String(colours.text)));
+  setPalette(palette);
   portLabel_->setText(view.port);
   headlineLabel_->setText(view.headline);
   detailLabel_->setText(view.detail);

@@ -12,24 +12,24 @@ namespace {
 
 QString powerText(int item) {
   static const char* const kPowers[] = {texts::kPowerHigh, texts::kPowerMiddle, texts::kPowerLow};
-  return item >= 0 && item < 3 ? tr(kPowers[item]) : tr(texts::kUnknownValue);
+  return item >= 0 && item < 3 ? translated(kPowers[item]) : translated(texts::kUnknownValue);
 }
 
 QString serialText(const production::LineSpec& line) {
   static const char* const kParities[] = {texts::kParityEven, texts::kParityOdd,
                                           texts::kParityNone};
   const auto item = protocol::parityItemForLetter(line.parity);
-  return tr(texts::kSerialValue)
-      .arg(QString::number(line.speed), item ? tr(kParities[*item]) : tr(texts::kUnknownValue));
+  return translated(texts::kSerialValue)
+      .arg(QString::number(line.speed), item ? translated(kParities[*item]) : translated(texts::kUnknownValue));
 }
 
 QString joined(const QStringList& items) {
-  return items.join(tr(texts::kListSeparator));
+  return items.join(translated(texts::kListSeparator));
 }
 
 template <typename T, typename Show>
 QString valueOrUnknown(const std::optional<T>& value, Show show) {
-  return value ? show(*value) : tr(texts::kUnknownValue);
+  return value ? show(*value) : translated(texts::kUnknownValue);
 }
 
 }  // namespace
@@ -37,13 +37,13 @@ QString valueOrUnknown(const std::optional<T>& value, Show show) {
 QString fieldText(production::Field field) {
   switch (field) {
     case production::Field::Channel:
-      return tr(texts::kChannelName);
+      return translated(texts::kChannelName);
     case production::Field::Power:
-      return tr(texts::kPowerName);
+      return translated(texts::kPowerName);
     case production::Field::AirRate:
-      return tr(texts::kAirRateName);
+      return translated(texts::kAirRateName);
     case production::Field::Serial:
-      return tr(texts::kSerialName);
+      return translated(texts::kSerialName);
   }
   return {};
 }
@@ -52,33 +52,33 @@ QString settingsLine(const production::WriteFields& fields) {
   QStringList parts;
   if (fields.channel) {
     const auto frequency = protocol::frequencyForChannelIndex(*fields.channel - 1);
-    parts << tr(texts::kChannelValue)
+    parts << translated(texts::kChannelValue)
                  .arg(QString::number(*fields.channel),
                       QString::fromStdString(frequency.value_or(std::string())));
   } else {
-    parts << tr(texts::kChannelUnchanged);
+    parts << translated(texts::kChannelUnchanged);
   }
-  parts << (fields.powerItem ? powerText(*fields.powerItem) : tr(texts::kPowerUnchanged));
+  parts << (fields.powerItem ? powerText(*fields.powerItem) : translated(texts::kPowerUnchanged));
   parts << (fields.airRate ? QString::fromStdString(*fields.airRate)
-                           : tr(texts::kAirRateUnchanged));
-  parts << (fields.serial ? serialText(*fields.serial) : tr(texts::kSerialUnchanged));
+                           : translated(texts::kAirRateUnchanged));
+  parts << (fields.serial ? serialText(*fields.serial) : translated(texts::kSerialUnchanged));
   return joined(parts);
 }
 
 QString settingText(production::Field field, const production::WriteFields& fields) {
   switch (field) {
     case production::Field::Channel:
-      return tr(texts::kChannelSetting).arg(valueOrUnknown(fields.channel, [](int c) {
+      return translated(texts::kChannelSetting).arg(valueOrUnknown(fields.channel, [](int c) {
         return QString::number(c);
       }));
     case production::Field::Power:
-      return tr(texts::kPowerSetting).arg(valueOrUnknown(fields.powerItem, powerText));
+      return translated(texts::kPowerSetting).arg(valueOrUnknown(fields.powerItem, powerText));
     case production::Field::AirRate:
-      return tr(texts::kAirRateSetting)
+      return translated(texts::kAirRateSetting)
           .arg(valueOrUnknown(fields.airRate,
                               [](const std::string& r) { return QString::fromStdString(r); }));
     case production::Field::Serial:
-      return tr(texts::kSerialSetting).arg(valueOrUnknown(fields.serial, serialText));
+      return translated(texts::kSerialSetting).arg(valueOrUnknown(fields.serial, serialText));
   }
   return {};
 }
@@ -86,7 +86,7 @@ QString settingText(production::Field field, const production::WriteFields& fiel
 QString changesText(const production::ReadValues& before, const production::ReadValues& after) {
   QStringList changes;
   const auto change = [&](const char* setting, const QString& old, const QString& now) {
-    if (old != now) changes << tr(texts::kChange).arg(tr(setting).arg(old), now);
+    if (old != now) changes << translated(texts::kChange).arg(translated(setting).arg(old), now);
   };
   const auto number = [](int n) { return QString::number(n); };
   const auto text = [](const std::string& s) { return QString::fromStdString(s); };
@@ -98,7 +98,7 @@ QString changesText(const production::ReadValues& before, const production::Read
          valueOrUnknown(after.airRate, text));
   change(texts::kSerialSetting, valueOrUnknown(before.serial, serialText),
          valueOrUnknown(after.serial, serialText));
-  return changes.isEmpty() ? tr(texts::kNothingChanged) : joined(changes);
+  return changes.isEmpty() ? translated(texts::kNothingChanged) : joined(changes);
 }
 
 production::WriteFields writeFieldsOf(const settings::Settings& file) {

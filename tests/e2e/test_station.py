@@ -66,7 +66,9 @@ def station(s, *args, language="zh"):
     settings = os.path.join(s.workdir, "unit.json")
     with open(settings, "w") as f:
         f.write(SETTINGS)
-    program = Station(s.workdir, ["--from", settings, "--log", log_path(s), *args], language)
+    language_option = ["--lang", language] if language != "zh" else []
+    program = Station(s.workdir, ["--from", settings, "--log", log_path(s), *language_option, *args],
+                      language)
     s.programs.append(program)
     return program.start()
 

@@ -400,12 +400,15 @@ TEST(TileModel, OutcomeComesFromTheRecordsStatus) {
 TEST(RunSummary, CountersAndUnitsPerHourSinceStart) {
   RunCounters counters;
   counters.startedAtMs = 10000;
-  EXPECT_EQ(unitsPerHour(counters, 10000), 0) << "nothing finished yet";
+  EXPECT_EQ(unitsPerHour(counters, 10000 + kRateAfterMs), 0) << "nothing finished yet";
   production::UnitRecord alreadySet = done(3);
   alreadySet.alreadySet = true;
   for (const production::UnitRecord& record :
        {done(1), done(2), alreadySet, failed(production::Reason::NoModem)})
     counters.tally.count(record);
+  EXPECT_EQ(unitsPerHour(counters, 10000 + 59999), std::nullopt) << "no figure in the first minute";
+  EXPECT_EQ(countersText(counters, 10000 + 59999),
+            QString::fromUtf8("完成 2    已是目标设置 1    失败 1    每小时 — 台"));
   EXPECT_EQ(unitsPerHour(counters, 10000 + 60000), 240) << "4 units in a minute";
   EXPECT_EQ(unitsPerHour(counters, 10000 + 7 * 60000), 34) << "4 units in 7 minutes, rounded";
   EXPECT_EQ(countersText(counters, 10000 + 60000),

@@ -1,6 +1,7 @@
 #include <QShortcut>
 
 #include "StationFixture.h"
+#include "ui/Language.h"
 
 using station::UnitOutcome;
 
@@ -228,4 +229,23 @@ TEST_F(StationWindowTest, EveryButtonHasAnAccessKeyAndF5AndEscStartAndStop) {
     if (shortcut->key() == QKeySequence(Qt::Key_Escape)) emit shortcut->activated();
   }
   EXPECT_TRUE(runFor(3000)) << "Esc stopped a station waiting for a unit";
+}
+
+TEST_F(StationWindowTest, TheWindowAndItsTilesSpeakEnglishWithTheTranslation) {
+  Translations translations;
+  ASSERT_TRUE(translations.install(Language::English, QStringLiteral(DRAVLIN_QM_DIR)));
+  addLine({{unitAt(1, '8', "2400", 9600, 'N')}}, 20000, 1500);
+  station::StationWindow& station =
+      open({"--from", folder.filePath("unit.json"), "--port", "/dev/modem1", "--port", "COM9"});
+  EXPECT_EQ(station.windowTitle(), "Dravlin production line");
+  EXPECT_EQ(child<QPushButton>("startButton")->text(), "&Start  F5");
+  EXPECT_EQ(child<QLabel>("settingsLine")->text(),
+            "Channel 5 [487.71MHz], Low 1dBm, 20K, 19200 Odd");
+  station.start();
+  EXPECT_EQ(tileText(1), "COM9: No such device\nThis port name stands for no device");
+  runFor(5000, false);
+  EXPECT_TRUE(
+      tileText(0).startsWith("/dev/modem1: Done ✓\nUnit 1\nchannel 1 → 5, power High 20dBm → "
+                             "Low 1dBm"))
+      << tileText(0).toStdString();
 }
