@@ -953,7 +953,7 @@ no such port or the port is in use!</translation>
     </message>
     <message>
         <source>串口 不改</source>
-        <translation>port settings unchanged</translation>
+        <translation>serial settings unchanged</translation>
     </message>
     <message>
         <source>，</source>
@@ -1001,7 +1001,7 @@ no such port or the port is in use!</translation>
     </message>
     <message>
         <source>串口 %1</source>
-        <translation>port %1</translation>
+        <translation>serial %1</translation>
     </message>
     <message>
         <source>%1 → %2</source>
@@ -1117,7 +1117,7 @@ no such port or the port is in use!</translation>
     </message>
     <message>
         <source>串口设置</source>
-        <translation>port settings</translation>
+        <translation>serial settings</translation>
     </message>
     <message>
         <source>检测不到电台</source>
