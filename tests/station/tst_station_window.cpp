@@ -249,3 +249,19 @@ TEST_F(StationWindowTest, TheWindowAndItsTilesSpeakEnglishWithTheTranslation) {
                              "Low 1dBm"))
       << tileText(0).toStdString();
 }
+
+TEST_F(StationWindowTest, ALogThatCannotBeWrittenStopsTheLineAndSaysSo) {
+  addLine({{unitAt(1, '8', "2400", 9600, 'N')}, {unitAt(2, '8', "2400", 9600, 'N')}}, 4000, 1500);
+  station::StationWindow& station =
+      open({"--from", folder.filePath("unit.json"), "--port", "/dev/modem1"});
+  station.start();
+  logFiles.spaceLeft = 0;
+  const QString log = folder.filePath("dravlin-2027-01-01.csv");
+  boxes.expect(BoxKind::Warning,
+               utf8("日志文件无法写入，生产线已停止: ") + log + "\nNo space left on device");
+  ASSERT_TRUE(runFor(20000)) << "the line stops once the log takes no more rows";
+  EXPECT_EQ(logLines(log), std::vector<std::string>{production::kProvisionLogHeader})
+      << "no part of a row is left in the log";
+  EXPECT_EQ(station.counters().tally.done, 1) << "the unit is still counted and shown";
+  EXPECT_TRUE(tileText(0).startsWith(utf8("/dev/modem1: 完成 ✓"))) << tileText(0).toStdString();
+}
