@@ -39,6 +39,9 @@ int fail(const QString& message) {
 // The production-line station instead of the main window and the port dialog: no port is
 // opened until Start.
 int runStation(QApplication& app, const WindowOptions& options) {
+  QString error;
+  applyPortOptions({}, options.portMappings, &error);
+  if (!error.isEmpty()) return fail(error);
   QtTimerFactory timers;
   QtMessageBoxes boxes;
   QtShellOpener shell;
@@ -49,7 +52,6 @@ int runStation(QApplication& app, const WindowOptions& options) {
   station::BackgroundPortLister lister(systemDevices);
   station::SystemStationSerial serial;
   TraceBackend trace(serial);
-  QString error;
   if (!options.tracePath.isEmpty()) {
     if (!trace.openFile(options.tracePath, &error)) return fail("cannot write the trace: " + error);
     sio_set_backend(&trace);

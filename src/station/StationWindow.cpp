@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -158,9 +157,10 @@ void StationWindow::buildControls() {
 
   resultsTable_ = new QTableWidget(0, 5, this);
   resultsTable_->setObjectName(QStringLiteral("results"));
-  resultsTable_->setHorizontalHeaderLabels({translated(texts::kTimeColumn), translated(texts::kPortColumn),
-                                            translated(texts::kUnitColumn), translated(texts::kResultColumn),
-                                            translated(texts::kMessageColumn)});
+  resultsTable_->setHorizontalHeaderLabels(
+      {translated(texts::kTimeColumn), translated(texts::kPortColumn),
+       translated(texts::kUnitColumn), translated(texts::kResultColumn),
+       translated(texts::kMessageColumn)});
   resultsTable_->horizontalHeader()->setStretchLastSection(true);
   resultsTable_->verticalHeader()->setVisible(false);
   resultsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -200,8 +200,9 @@ void StationWindow::takeSettingsFile(const QString& path, bool tellFault) {
   const settings::ReadResult read = settings::readSettingsFile(path);
   settingsRead_ = read.settings.has_value();
   if (!settingsRead_) {
-    settingsLineLabel_->setText(settingsFaultText(read.fault, path));
-    if (tellFault) env_.platform.boxes.warning(settingsFaultText(read.fault, path));
+    const QString fault = settingsFaultText(read.fault, path);
+    settingsLineLabel_->setText(fault);
+    if (tellFault) env_.platform.boxes.warning(fault);
     return;
   }
   wanted_ = writeFieldsOf(*read.settings);
@@ -210,8 +211,8 @@ void StationWindow::takeSettingsFile(const QString& path, bool tellFault) {
 
 void StationWindow::chooseLog() {
   if (running()) return;
-  const QString path = env_.platform.files.saveFileName(this, translated(texts::kLogGroup),
-                                                        options_.logPath, translated(texts::kLogFilter));
+  const QString path = env_.platform.files.saveFileName(
+      this, translated(texts::kLogGroup), options_.logPath, translated(texts::kLogFilter));
   if (path.isEmpty()) return;
   options_.logPath = path;
   logPathLabel_->setText(QDir::toNativeSeparators(path));
@@ -271,7 +272,8 @@ void StationWindow::updateControls() {
 void StationWindow::start() {
   if (running() || listing_) return;
   auto& boxes = env_.platform.boxes;
-  if (options_.settingsFile.isEmpty()) return boxes.warning(translated(texts::kChooseSettingsFirst));
+  if (options_.settingsFile.isEmpty())
+    return boxes.warning(translated(texts::kChooseSettingsFirst));
   // The file is read again: it may have changed since it was chosen.
   takeSettingsFile(options_.settingsFile, true);
   if (!settingsRead_) return;

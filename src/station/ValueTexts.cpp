@@ -20,7 +20,8 @@ QString serialText(const production::LineSpec& line) {
                                           texts::kParityNone};
   const auto item = protocol::parityItemForLetter(line.parity);
   return translated(texts::kSerialValue)
-      .arg(QString::number(line.speed), item ? translated(kParities[*item]) : translated(texts::kUnknownValue));
+      .arg(QString::number(line.speed),
+           item ? translated(kParities[*item]) : translated(texts::kUnknownValue));
 }
 
 QString joined(const QStringList& items) {
