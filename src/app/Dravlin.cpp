@@ -67,10 +67,10 @@ int runStation(QApplication& app, const WindowOptions& options) {
   int result = 0;
   {
     station::StationWindow window(
-        station::StationEnvironment{platform, lister, serial, bell, questions,
-                                    production::systemLogFiles(),
-                                    [&clock] { return clock.elapsed(); }, production::recordTimeNow,
-                                    QDate::currentDate(), documents},
+        station::StationEnvironment{
+            platform, lister, serial, bell, questions, production::systemLogFiles(),
+            [&clock] { return clock.elapsed(); }, production::recordTimeNow, QDate::currentDate(),
+            documents, QDir::toNativeSeparators(QCoreApplication::applicationFilePath())},
         options);
     app.setQuitOnLastWindowClosed(true);
     window.show();

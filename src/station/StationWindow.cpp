@@ -441,8 +441,8 @@ void StationWindow::showCounters() {
 }
 
 void StationWindow::showCommandLine() {
-  const QString command = commandText(
-      QStringLiteral("dravlin"), stationArguments(choices(), portMappings_), systemQuoteStyle());
+  const QString command =
+      commandText(env_.program, stationArguments(choices(), portMappings_), systemQuoteStyle());
   env_.platform.boxes.information(translated(texts::kCommandLineBox).arg(command));
 }
 

@@ -46,6 +46,7 @@ struct StationEnvironment {
   std::function<std::string()> timeText;  // the log's time of a unit
   QDate today;
   QString documentsFolder;  // where the default log goes
+  QString program;          // the program, as the command line for a shortcut names it
 };
 
 class StationWindow : public QWidget {

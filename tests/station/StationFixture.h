@@ -151,9 +151,10 @@ class StationFixture : public CliFixture {
     const WindowArgumentsResult parsed = parseWindowArguments(arguments);
     EXPECT_TRUE(parsed.options.has_value()) << parsed.error.toStdString();
     window = std::make_unique<station::StationWindow>(
-        station::StationEnvironment{
-            platform, lister, serial, bell, questions, logFiles, [this] { return clock.now(); },
-            [this] { return "2027-01-01T08:00:00.000+00:00"; }, QDate(2027, 1, 1), folder.path()},
+        station::StationEnvironment{platform, lister, serial, bell, questions, logFiles,
+                                    [this] { return clock.now(); },
+                                    [this] { return "2027-01-01T08:00:00.000+00:00"; },
+                                    QDate(2027, 1, 1), folder.path(), "dravlin"},
         *parsed.options);
     if (answerListing) lister.answer();
     return *window;

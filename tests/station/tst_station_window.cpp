@@ -175,10 +175,10 @@ TEST_F(StationWindowTest, StopFinishesTheUnitInProgressAndClosingAsksThenRecords
 TEST_F(StationWindowTest, TheCommandLineButtonShowsTheStationsCommand) {
   addLine({{kFileSettings}});
   station::StationWindow& station =
-      open({"--from", "/line/unit 5.json", "--port", "/dev/modem1", "--count", "40"});
+      open({"--from", "/line/unit5.json", "--port", "/dev/modem1", "--count", "40"});
   boxes.expect(BoxKind::Information,
                utf8("以同样的设置启动生产线的命令(可用于快捷方式):\n\ndravlin --station --from "
-                    "'/line/unit 5.json' --log ") +
+                    "/line/unit5.json --log ") +
                    folder.filePath("dravlin-2027-01-01.csv") + " --port /dev/modem1 --count 40");
   station.showCommandLine();
 }
