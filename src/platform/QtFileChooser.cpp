@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -22,6 +23,12 @@ void keepFileDialogsForThisRun() {
 
 }  // namespace
 
+QString filterSuffix(const QString& filter) {
+  static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+  const QRegularExpressionMatch match = pattern.match(filter);
+  return match.hasMatch() ? match.captured(1) : QString();
+}
+
 QString QtFileChooser::saveFileName(QWidget* parent, const QString& caption,
                                     const QString& suggested, const QString& filter) {
   keepFileDialogsForThisRun();
@@ -29,7 +36,7 @@ QString QtFileChooser::saveFileName(QWidget* parent, const QString& caption,
   QFileDialog dialog(parent, caption, start, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QStringLiteral("json"));
+  dialog.setDefaultSuffix(filterSuffix(filter));
   dialog.selectFile(start);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return remember(dialog.selectedFiles().constFirst());
