@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzValueSets.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
 #include "line/ModemSession.h"
@@ -47,15 +48,15 @@ std::set<std::string> definedCommands() {
       protocol::kRxTestCommand,      protocol::kFrequencyUpCommand, protocol::kFrequencyDownCommand,
       protocol::kResetCommand,       protocol::kOasOnCommand,       protocol::kOasOffCommand,
   };
-  for (int channel = 1; channel <= 16; ++channel) {
+  for (int channel = 1; channel <= fuzzValues::kChannelCount; ++channel) {
     out.insert(*protocol::channelCommand(std::to_string(channel)));
     out.insert(*protocol::airChannelCommand(std::to_string(channel)));
   }
-  for (const char* rate : {"2400", "4800", "10K", "20K", "50K", "100K"})
-    out.insert(*protocol::airRateCommand(rate));
-  for (const char* speed : {"1200", "2400", "4800", "9600", "19200", "38400"})
-    for (char parity : {'N', 'O', 'E'}) out.insert(*protocol::serialCommand(speed, parity));
-  for (int item = 0; item < 3; ++item) {
+  for (const char* rate : fuzzValues::kAirRates) out.insert(*protocol::airRateCommand(rate));
+  for (int speed : fuzzValues::kSerialSpeeds)
+    for (char parity : fuzzValues::kParities)
+      out.insert(*protocol::serialCommand(std::to_string(speed), parity));
+  for (int item = 0; item < static_cast<int>(fuzzValues::kPowerCodes.size()); ++item) {
     out.insert(*protocol::powerCommand(item));
     out.insert(*protocol::airPowerCommand(item));
   }
@@ -185,12 +186,12 @@ void checkValues(const cli::PortResult& result, const ScriptedPort& port) {
     check(told.count(what) != 0, "reported " + what + " that no reply held");
   };
   const production::ReadValues& v = result.values;
-  static const char kPowerCodes[] = {'8', '5', '1'};
   if (v.channel) wasTold("channel " + std::to_string(*v.channel));
   if (v.frequency) wasTold("frequency " + *v.frequency);
   if (v.powerItem) {
-    check(*v.powerItem >= 0 && *v.powerItem < 3, "power item out of range");
-    wasTold(std::string("power ") + kPowerCodes[*v.powerItem]);
+    check(*v.powerItem >= 0 && *v.powerItem < static_cast<int>(fuzzValues::kPowerCodes.size()),
+          "power item out of range");
+    wasTold(std::string("power ") + fuzzValues::kPowerCodes[*v.powerItem]);
   }
   if (v.airRate) wasTold("air rate " + *v.airRate);
   if (v.serial) wasTold("serial " + std::to_string(v.serial->speed) + v.serial->parity);

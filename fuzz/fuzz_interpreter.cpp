@@ -52,6 +52,7 @@ class InertTimers : public TimerFactory {
 class NoShell : public ShellOpener {
  public:
   bool open(const QString&) override { return false; }
+  bool openAsPlainText(const QString&) override { return false; }
 };
 
 // No file is ever chosen: a file dialog ends as if cancelled.

@@ -4,6 +4,7 @@
 // a line never grows past the bound, and the answers do not depend on how the bytes were
 // split into pieces.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzValueSets.h"
 #include "engine/ModemEngine.h"
 
 namespace {
@@ -27,18 +29,18 @@ bool startsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-const std::set<std::string> kRates = {"2400", "4800", "10K", "20K", "50K", "100K"};
-const std::set<int> kSpeeds = {1200, 2400, 4800, 9600, 19200, 38400};
+const std::set<std::string> kRates(fuzzValues::kAirRates.begin(), fuzzValues::kAirRates.end());
+const std::set<int> kSpeeds(fuzzValues::kSerialSpeeds.begin(), fuzzValues::kSerialSpeeds.end());
 
 bool isPower(char c) {
-  return c == '8' || c == '5' || c == '1';
+  return std::count(fuzzValues::kPowerCodes.begin(), fuzzValues::kPowerCodes.end(), c) != 0;
 }
 bool isParity(char c) {
-  return c == 'E' || c == 'O' || c == 'N';
+  return std::count(fuzzValues::kParities.begin(), fuzzValues::kParities.end(), c) != 0;
 }
 
 bool isChannelReply(const std::string& body) {
-  for (int channel = 1; channel <= 16; ++channel) {
+  for (int channel = 1; channel <= fuzzValues::kChannelCount; ++channel) {
     if (body == "XD:" + std::to_string(channel) + *sim::ModemEngine::frequencyText(channel))
       return true;
   }
@@ -112,13 +114,14 @@ void checkResponse(const sim::Response& r, const sim::ModemEngine& modem) {
 
 void checkState(const sim::ModemEngine& modem) {
   const sim::ModemSettings& s = modem.settings();
-  check(s.channel >= 1 && s.channel <= 16, "channel out of range");
+  check(s.channel >= 1 && s.channel <= fuzzValues::kChannelCount, "channel out of range");
   check(isPower(s.powerCode), "power code out of range");
   check(kRates.count(s.airRate) != 0, "air rate out of range");
   check(kSpeeds.count(s.serialBaud) != 0, "serial speed out of range");
   check(isParity(s.parity), "parity out of range");
   for (const sim::Remote& remote : modem.remotes()) {
-    check(remote.channel >= 1 && remote.channel <= 16 && isPower(remote.powerCode),
+    check(remote.channel >= 1 && remote.channel <= fuzzValues::kChannelCount &&
+              isPower(remote.powerCode),
           "a remote modem out of range");
   }
 }

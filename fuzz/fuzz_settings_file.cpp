@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzValueSets.h"
 #include "protocol/ChannelTable.h"
 #include "protocol/ValueTables.h"
 #include "settings/SettingsFile.h"
@@ -28,16 +29,16 @@ void check(bool ok, const char* what) {
 // Each of the first four bytes picks one setting or leaves it out.
 settings::Settings settingsFrom(const uint8_t* data, size_t size) {
   const auto byte = [&](size_t i) { return i < size ? data[i] : 0; };
-  static const char* const kRates[] = {"2400", "4800", "10K", "20K", "50K", "100K"};
-  static const int kSpeeds[] = {1200, 2400, 4800, 9600, 19200, 38400};
-  static const char kParities[] = {'N', 'O', 'E'};
+  using namespace fuzzValues;
+  // Each pick is 0 for "left out" or 1 + the value's place in its set.
+  const auto pick = [&](size_t i, size_t count) { return static_cast<int>(byte(i) % (count + 1)); };
   settings::Settings s;
-  if (byte(0) % 17) s.channel = byte(0) % 17;
-  if (byte(1) % 4) s.powerItem = byte(1) % 4 - 1;
-  if (byte(2) % 7) s.airRate = kRates[byte(2) % 7 - 1];
-  if (byte(3) % 19) {
-    const int pick = byte(3) % 19 - 1;
-    s.serial = settings::SerialSettings{kSpeeds[pick % 6], kParities[pick / 6]};
+  if (const int channel = pick(0, kChannelCount)) s.channel = channel;
+  if (const int power = pick(1, kPowerCodes.size())) s.powerItem = power - 1;
+  if (const int rate = pick(2, kAirRates.size())) s.airRate = kAirRates[rate - 1];
+  if (const int line = pick(3, kSerialSpeeds.size() * kParities.size())) {
+    s.serial = settings::SerialSettings{kSerialSpeeds[(line - 1) % kSerialSpeeds.size()],
+                                        kParities[(line - 1) / kSerialSpeeds.size()]};
   }
   return s;
 }

@@ -599,24 +599,16 @@
         <translation>The settings file holds no settings!</translation>
     </message>
     <message>
-        <source>1到16</source>
-        <translation>1 to 16</translation>
+        <source>%1到%2</source>
+        <translation>%1 to %2</translation>
     </message>
     <message>
-        <source>&quot;high&quot;、&quot;middle&quot;或&quot;low&quot;</source>
-        <translation>&quot;high&quot;, &quot;middle&quot; or &quot;low&quot;</translation>
+        <source>、</source>
+        <translation>, </translation>
     </message>
     <message>
-        <source>&quot;2400&quot;、&quot;4800&quot;、&quot;10K&quot;、&quot;20K&quot;、&quot;50K&quot;或&quot;100K&quot;</source>
-        <translation>&quot;2400&quot;, &quot;4800&quot;, &quot;10K&quot;, &quot;20K&quot;, &quot;50K&quot; or &quot;100K&quot;</translation>
-    </message>
-    <message>
-        <source>1200、2400、4800、9600、19200或38400</source>
-        <translation>1200, 2400, 4800, 9600, 19200 or 38400</translation>
-    </message>
-    <message>
-        <source>&quot;N&quot;、&quot;O&quot;或&quot;E&quot;</source>
-        <translation>&quot;N&quot;, &quot;O&quot; or &quot;E&quot;</translation>
+        <source>%1或%2</source>
+        <translation>%1 or %2</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <set>
 
+#include "protocol/ChannelTable.h"
 #include "protocol/Commands.h"
+#include "protocol/Text.h"
 #include "protocol/ValueTables.h"
 #include "serial/WindowsComPorts.h"
 
@@ -126,6 +128,10 @@ std::string usageText(HostSystem system) {
 
 namespace {
 
+std::string expected(protocol::Field field, int keyIndex = 0) {
+  return "expected " + valuesText(protocol::valuesOfKey(field, keyIndex), false);
+}
+
 bool parseNumber(const std::string& text, int low, int high, int* value) {
   if (text.empty() || text.size() > 9) return false;
   for (char c : text) {
@@ -148,6 +154,14 @@ std::string upper(std::string text) {
 }
 
 }  // namespace
+
+std::string valuesText(const protocol::ValueList& list, bool quoted) {
+  std::vector<std::string> values = list.values;
+  if (quoted && list.text)
+    for (std::string& value : values) value = "\"" + value + "\"";
+  if (list.range && values.size() == 2) return values[0] + " to " + values[1];
+  return protocol::joined(values, ", ", " or ");
+}
 
 std::string resolvePortName(const std::string& name, const std::map<int, std::string>& coms,
                             std::string* error, HostSystem system) {
@@ -215,9 +229,8 @@ ParseResult parseArguments(const std::vector<std::string>& arguments) {
       } else if (arg == "--line") {
         inv.line = parseLine(v);
         if (!inv.line)
-          return refuse("--line " + v +
-                        ": expected SPEED[N|O|E] with a speed "
-                        "of 1200, 2400, 4800, 9600, 19200 or 38400");
+          return refuse("--line " + v + ": expected SPEED[N|O|E] with a speed of " +
+                        valuesText(protocol::valuesOfKey(protocol::Field::Serial, 0), false));
       } else if (arg == "--timeout") {
         if (!parseNumber(v, 0, 60000, &inv.timeoutMs)) {
           return refuse("--timeout " + v + ": expected milliseconds from 0 to 60000");
@@ -226,15 +239,17 @@ ParseResult parseArguments(const std::vector<std::string>& arguments) {
         if (v.empty()) return refuse("--trace needs a file");
         inv.tracePath = v;
       } else if (arg == "--channel") {
-        if (!parseNumber(v, 1, 16, &n)) return refuse("--channel " + v + ": expected 1 to 16");
+        if (!parseNumber(v, 1, protocol::kChannelCount, &n))
+          return refuse("--channel " + v + ": " + expected(protocol::Field::Channel));
         inv.write.channel = n;
       } else if (arg == "--power") {
         inv.write.powerItem = powerItemNamed(v);
-        if (!inv.write.powerItem) return refuse("--power " + v + ": expected high, middle or low");
+        if (!inv.write.powerItem)
+          return refuse("--power " + v + ": " + expected(protocol::Field::Power));
       } else if (arg == "--air-rate") {
         inv.write.airRate = airRateNamed(v);
         if (!inv.write.airRate) {
-          return refuse("--air-rate " + v + ": expected 2400, 4800, 10K, 20K, 50K or 100K");
+          return refuse("--air-rate " + v + ": " + expected(protocol::Field::AirRate));
         }
       } else if (arg == "--serial") {
         inv.write.serial = parseLine(v);
@@ -317,13 +332,14 @@ ParseResult parseArguments(const std::vector<std::string>& arguments) {
     if (extra != 2) return refuse("broadcast needs channel N or power high|middle|low");
     if (words[1] == "channel") {
       inv.broadcast = BroadcastKind::Channel;
-      if (!parseNumber(words[2], 1, 16, &inv.broadcastChannel)) {
-        return refuse("broadcast channel " + words[2] + ": expected 1 to 16");
+      if (!parseNumber(words[2], 1, protocol::kChannelCount, &inv.broadcastChannel)) {
+        return refuse("broadcast channel " + words[2] + ": " + expected(protocol::Field::Channel));
       }
     } else if (words[1] == "power") {
       inv.broadcast = BroadcastKind::Power;
       const auto item = powerItemNamed(words[2]);
-      if (!item) return refuse("broadcast power " + words[2] + ": expected high, middle or low");
+      if (!item)
+        return refuse("broadcast power " + words[2] + ": " + expected(protocol::Field::Power));
       inv.broadcastPowerItem = *item;
     } else {
       return refuse("broadcast needs channel N or power high|middle|low");

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/HostSystem.h"
 #include "line/LineOptions.h"
 #include "line/ModemValues.h"
 #include "line/SessionOptions.h"
+#include "platform/HostSystem.h"
+#include "protocol/Fields.h"
 
 namespace cli {
 
@@ -62,6 +63,9 @@ ParseResult parseArguments(const std::vector<std::string>& arguments);
 std::optional<production::SessionOptions> sessionOptionsOf(const Invocation& invocation);
 // What provision asks of the production line, wanted: the settings of its file.
 production::LineOptions lineOptionsOf(const Invocation& invocation, const WriteFields& wanted);
+// A key's values in English, as refusals list them: "1 to 16", "high, middle or low"; quoted
+// puts the values that a file holds as texts in quotes.
+std::string valuesText(const protocol::ValueList& list, bool quoted);
 
 // A --port value to a device: "COMn" (any case, n up to 256 as on Windows) through the COM
 // numbering, a name with a slash or a backslash (Windows' \\.\COM5) as the path it is (a

@@ -5,7 +5,9 @@
 #include <initializer_list>
 #include <ostream>
 
+#include "cli/WriteFile.h"
 #include "line/SessionTexts.h"
+#include "protocol/Fields.h"
 #include "settings/SettingsFile.h"
 
 namespace cli {
@@ -157,19 +159,13 @@ std::string resultJson(const PortResult& result) {
            fieldList(settings, {SettingState::Unacknowledged, SettingState::Refused});
     out += ", \"not_sent\": " + fieldList(settings, {SettingState::NotSent});
   } else if (result.command == SessionCommand::Detect) {
-    const std::optional<LineSpec>& found = result.foundAt;
-    out += ", " +
-           settings::jsonMember("serial_speed", found ? QJsonValue(found->speed) : QJsonValue());
-    out += ", " + settings::jsonMember(
-                      "parity", found ? QJsonValue(QString(QChar(found->parity))) : QJsonValue());
+    // The line the modem was found at, as a settings file holds a serial setting.
+    settings::Settings found;
+    if (result.foundAt)
+      found.serial = settings::SerialSettings{result.foundAt->speed, result.foundAt->parity};
+    out += ", " + settings::fieldMembers(found, protocol::Field::Serial);
   } else {
-    const ReadValues& v = result.values;
-    settings::Settings values;
-    values.channel = v.channel;
-    values.powerItem = v.powerItem;
-    values.airRate = v.airRate;
-    if (v.serial) values.serial = settings::SerialSettings{v.serial->speed, v.serial->parity};
-    out += ", " + settings::settingsMembers(values, v.frequency);
+    out += ", " + settings::settingsMembers(settingsOf(result.values), result.values.frequency);
   }
   out += ", " + settings::jsonMember("status", result.status);
   if (result.status != kDone)

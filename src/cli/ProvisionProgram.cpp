@@ -7,6 +7,7 @@
 
 #include "cli/CliRunner.h"
 #include "cli/StopRequests.h"
+#include "cli/WriteFile.h"
 #include "line/ProvisionRun.h"
 #include "line/RecordTime.h"
 
@@ -36,20 +37,7 @@ std::string jsonString(const std::string& text) {
 }
 
 std::string settingsJson(const production::ReadValues& v) {
-  const auto text = [](const std::optional<std::string>& value) {
-    return value ? jsonString(*value) : std::string("null");
-  };
-  const auto number = [](std::optional<int> value) {
-    return value ? std::to_string(*value) : std::string("null");
-  };
-  return "{\"channel\": " + number(v.channel) + ", \"power\": " +
-         text(v.powerItem ? std::optional<std::string>(production::powerName(*v.powerItem))
-                          : std::nullopt) +
-         ", \"air_rate\": " + text(v.airRate) + ", \"serial_speed\": " +
-         number(v.serial ? std::optional<int>(v.serial->speed) : std::nullopt) + ", \"parity\": " +
-         text(v.serial ? std::optional<std::string>(std::string(1, v.serial->parity))
-                       : std::nullopt) +
-         "}";
+  return "{" + settings::writtenSettingsMembers(settingsOf(v)) + "}";
 }
 
 }  // namespace

@@ -1,15 +1,27 @@
 #include "cli/WriteFile.h"
 
+#include "protocol/Fields.h"
+#include "protocol/Text.h"
+
 namespace cli {
 
 namespace {
 
 std::string expectedValue(const std::string& key) {
-  if (key == "channel") return "a channel from 1 to 16";
-  if (key == "power") return "\"high\", \"middle\" or \"low\"";
-  if (key == "air_rate") return "\"2400\", \"4800\", \"10K\", \"20K\", \"50K\" or \"100K\"";
-  if (key == "serial_speed") return "1200, 2400, 4800, 9600, 19200 or 38400";
-  return "\"N\", \"O\" or \"E\"";
+  const std::optional<protocol::KeyOfField> named = protocol::fieldOfKey(key);
+  if (!named) return {};
+  const protocol::ValueList values = protocol::valuesOfKey(named->field, named->keyIndex);
+  return (values.range ? "a " + std::string(protocol::fieldRow(named->field).name) + " from "
+                       : "") +
+         valuesText(values, true);
+}
+
+std::string writtenKeys() {
+  std::vector<std::string> keys;
+  for (const protocol::FieldRow& row : protocol::kFields)
+    for (int index = 0; index < row.keyCount; ++index)
+      if (row.keys[index].written) keys.push_back(row.keys[index].key);
+  return protocol::joined(keys, ", ", ", ");
 }
 
 bool taken(const settings::ReadResult& result, WriteFields* fields, std::string* error) {
@@ -46,8 +58,8 @@ std::string settingsFaultText(const settings::Fault& fault) {
     case FaultKind::NotAnObject:
       return "expected one JSON object, as `read --json` prints";
     case FaultKind::UnknownKey:
-      return "unknown key \"" + fault.key + "\" (value " + fault.value +
-             "); expected channel, power, air_rate, serial_speed, parity";
+      return "unknown key \"" + fault.key + "\" (value " + fault.value + "); expected " +
+             writtenKeys();
     case FaultKind::RepeatedKey:
       return "key \"" + fault.key + "\" is given twice";
     case FaultKind::FailedRead:
@@ -57,12 +69,21 @@ std::string settingsFaultText(const settings::Fault& fault) {
       return "key \"" + fault.key + "\": value " + fault.value + " is not " +
              expectedValue(fault.key);
     case FaultKind::HalfSerialPair:
-      return fault.key == "serial_speed" ? "key \"serial_speed\" needs \"parity\" beside it"
-                                         : "key \"parity\" needs \"serial_speed\" beside it";
+      return "key \"" + fault.key + "\" needs \"" + fault.detail + "\" beside it";
     case FaultKind::NothingSet:
       return "the file sets nothing: every setting is null or missing";
   }
   return {};
+}
+
+settings::Settings settingsOf(const production::ReadValues& values) {
+  settings::Settings out;
+  out.channel = values.channel;
+  out.powerItem = values.powerItem;
+  out.airRate = values.airRate;
+  if (values.serial)
+    out.serial = settings::SerialSettings{values.serial->speed, values.serial->parity};
+  return out;
 }
 
 bool parseWriteFile(const std::string& text, WriteFields* fields, std::string* error) {

@@ -5,6 +5,7 @@
 //   parseWriteFile()      a file's text to the fields it sets
 //   readWriteFile()       the same from a path; files over 64 KiB are refused unread
 //   settingsFaultText()   the English text of a refused file
+//   settingsOf()          a modem's read values as the settings a file holds
 
 #include <string>
 
@@ -16,5 +17,6 @@ namespace cli {
 bool parseWriteFile(const std::string& text, WriteFields* fields, std::string* error);
 bool readWriteFile(const std::string& path, WriteFields* fields, std::string* error);
 std::string settingsFaultText(const settings::Fault& fault);
+settings::Settings settingsOf(const production::ReadValues& values);
 
 }  // namespace cli

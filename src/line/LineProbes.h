@@ -2,7 +2,8 @@
 
 // Line settings and the probe table of the window, for the sessions and the station.
 //   probeForLine()     the probe table's entry for a speed and parity, nullopt for none
-//   probeOrderFrom()   the 18 settings in the window's order, starting from the given ones
+//   probeOrderFrom()   the 18 settings in the window's order, starting from the given ones;
+//                      a line the window does not scan comes first, before the 18
 //   applyProbeLine()   sets a port's speed and parity (8 data bits, 1 stop bit)
 
 #include <optional>

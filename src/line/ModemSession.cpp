@@ -5,6 +5,7 @@
 #include "line/LineProbes.h"
 #include "line/SessionTexts.h"
 #include "protocol/Commands.h"
+#include "protocol/Fields.h"
 #include "protocol/ProbeTable.h"
 #include "protocol/ValueTables.h"
 #include "serial/SerialLibrary.h"
@@ -16,15 +17,6 @@ using protocol::ReplyKind;
 
 namespace {
 
-// Longest replies to the reads: "XD:16[494.30MHz]\r\n", "GL:8\r\n", "KZ:100K\r\n",
-// "CK:38400E\r\n"; and to a setting, "NOT\r\n".
-constexpr int kChannelReplyBytes = 18;
-constexpr int kPowerReplyBytes = 6;
-constexpr int kAirRateReplyBytes = 9;
-constexpr int kSerialReplyBytes = 11;
-constexpr int kSettingReplyBytes = 5;
-constexpr int kDetectReplyBytes = 9;
-constexpr std::size_t kMaxLineBytes = 256;
 constexpr int kBroadcastPeriodMs = 1000;
 constexpr int kNewSerialAttempts = 3;
 
@@ -59,45 +51,73 @@ std::optional<ReadValues> valueOf(const Reply& reply) {
         return std::nullopt;
       value.serial = LineSpec{std::stoi(reply.value), *reply.parityLetter};
       return value;
-    default:
+    case ReplyKind::LoneLf:
+    case ReplyKind::Ack:
+    case ReplyKind::Not:
+    case ReplyKind::Detect:
+    case ReplyKind::Unrecognised:
       return std::nullopt;
   }
+  return std::nullopt;
 }
 
 bool isReadReply(ReplyKind kind) {
-  return kind == ReplyKind::Channel || kind == ReplyKind::Power || kind == ReplyKind::AirRate ||
-         kind == ReplyKind::Serial;
+  return protocol::fieldOfReply(kind).has_value();
 }
 
 // Copies the field that from holds; onlyIntoEmpty leaves a field that already has a value.
 void fill(const ReadValues& from, ReadValues* into, bool onlyIntoEmpty) {
-  if (from.channel && !(onlyIntoEmpty && into->channel)) {
-    into->channel = from.channel;
-    into->frequency = from.frequency;
+  const auto copy = [onlyIntoEmpty](const auto& value, auto& target) {
+    if (!value || (onlyIntoEmpty && target)) return false;
+    target = value;
+    return true;
+  };
+  for (const protocol::FieldRow& row : protocol::kFields) {
+    switch (row.field) {
+      case Field::Channel:
+        if (copy(from.channel, into->channel)) into->frequency = from.frequency;
+        break;
+      case Field::Power:
+        copy(from.powerItem, into->powerItem);
+        break;
+      case Field::AirRate:
+        copy(from.airRate, into->airRate);
+        break;
+      case Field::Serial:
+        copy(from.serial, into->serial);
+        break;
+    }
   }
-  if (from.powerItem && !(onlyIntoEmpty && into->powerItem)) into->powerItem = from.powerItem;
-  if (from.airRate && !(onlyIntoEmpty && into->airRate)) into->airRate = from.airRate;
-  if (from.serial && !(onlyIntoEmpty && into->serial)) into->serial = from.serial;
 }
 
-struct ReadStep {
-  const std::string* command;
-  ReplyKind kind;
-  int replyBytes;
-};
-
-ReadStep readStepFor(Field field) {
+// Whether the write was asked to send the field.
+bool given(Field field, const WriteFields& fields) {
   switch (field) {
     case Field::Channel:
-      return {&protocol::kReadChannelCommand, ReplyKind::Channel, kChannelReplyBytes};
+      return fields.channel.has_value();
     case Field::Power:
-      return {&protocol::kReadPowerCommand, ReplyKind::Power, kPowerReplyBytes};
+      return fields.powerItem.has_value();
     case Field::AirRate:
-      return {&protocol::kReadAirRateCommand, ReplyKind::AirRate, kAirRateReplyBytes};
+      return fields.airRate.has_value();
     case Field::Serial:
-      break;
+      return fields.serial.has_value();
   }
-  return {&protocol::kReadSerialCommand, ReplyKind::Serial, kSerialReplyBytes};
+  return false;
+}
+
+// The value a write sends, as people write it: "12", "low", "10K", "9600N".
+std::string givenText(Field field, const WriteFields& fields) {
+  switch (field) {
+    case Field::Channel:
+      return std::to_string(*fields.channel);
+    case Field::Power:
+      return powerName(*fields.powerItem);
+    case Field::AirRate:
+      return *fields.airRate;
+    case Field::Serial:
+      return lineText(*fields.serial);
+  }
+  return {};
 }
 
 bool answered(Field field, const ReadValues& values) {
@@ -153,19 +173,14 @@ Progress ofField(Phase phase, Field field) {
 
 std::vector<Field> writeOrder(const WriteFields& fields) {
   std::vector<Field> order;
-  if (fields.channel) order.push_back(Field::Channel);
-  if (fields.powerItem) order.push_back(Field::Power);
-  if (fields.airRate) order.push_back(Field::AirRate);
-  if (fields.serial) order.push_back(Field::Serial);
+  for (Field field : protocol::writeOrder())
+    if (given(field, fields)) order.push_back(field);
   return order;
 }
 
 SettingStates plannedSettings(const WriteFields& fields) {
   SettingStates planned;
-  if (fields.channel) planned.add(Field::Channel, std::to_string(*fields.channel));
-  if (fields.powerItem) planned.add(Field::Power, powerName(*fields.powerItem));
-  if (fields.airRate) planned.add(Field::AirRate, *fields.airRate);
-  if (fields.serial) planned.add(Field::Serial, lineText(*fields.serial));
+  for (Field field : writeOrder(fields)) planned.add(field, givenText(field, fields));
   return planned;
 }
 
@@ -271,7 +286,7 @@ void ModemSession::start() {
     const LineSpec line = *options_.line;
     if (!applyLine(line)) return;
     setProgress(atLine(Phase::Probing, line));
-    ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+    ask(protocol::kProbeCommand, {ReplyKind::Detect}, protocol::kDetectReplyBytes,
         [this, line](std::optional<Reply> reply) {
           if (reply) {
             result_.modemFound = true;
@@ -374,12 +389,8 @@ void ModemSession::poll() {
     if (n < 0) return lost();
     received_.append(chunk.data(), static_cast<std::size_t>(n));
   }
-  for (;;) {
-    const auto end = received_.find("\r\n");
-    if (end == std::string::npos) break;
-    const std::string line = received_.substr(0, end + 2);
-    received_.erase(0, end + 2);
-    const Reply reply = protocol::nextReply(line);
+  while (const std::optional<std::string> line = protocol::takeLine(received_)) {
+    const Reply reply = protocol::nextReply(*line);
     const bool whole = !reply.rest.has_value();  // the reply is the entire line
     if (!whole) continue;
     const std::optional<ReadValues> value = valueOf(reply);
@@ -403,7 +414,7 @@ void ModemSession::poll() {
     handler(reply);
     return;
   }
-  if (received_.size() > kMaxLineBytes) received_.erase(0, received_.size() - kMaxLineBytes);
+  protocol::keepLineTail(received_);
 }
 
 void ModemSession::deadlinePassed() {
@@ -440,7 +451,7 @@ void ModemSession::probe(std::vector<LineSpec> order, std::size_t next, std::fun
   progress.probe = static_cast<int>(next) + 1;
   progress.probes = static_cast<int>(order.size());
   setProgress(progress);
-  ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+  ask(protocol::kProbeCommand, {ReplyKind::Detect}, protocol::kDetectReplyBytes,
       [this, order = std::move(order), next, found = std::move(found),
        none = std::move(none)](std::optional<Reply> reply) mutable {
         if (!reply) return probe(std::move(order), next + 1, std::move(found), std::move(none));
@@ -470,7 +481,7 @@ void ModemSession::confirm(std::vector<LineSpec> candidates, std::size_t next,
       return lost();
   }
   setProgress(atLine(Phase::Confirming, line));
-  ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+  ask(protocol::kProbeCommand, {ReplyKind::Detect}, protocol::kDetectReplyBytes,
       [this, candidates = std::move(candidates), next, found = std::move(found),
        otherwise = std::move(otherwise)](std::optional<Reply> reply) mutable {
         if (!reply) {
@@ -504,14 +515,14 @@ void ModemSession::readFields(std::vector<Field> fields, std::size_t next, Phase
                               ReadValues* into, std::function<void()> done) {
   if (next >= fields.size()) return done();
   const Field field = fields[next];
-  const ReadStep step = readStepFor(field);
+  const protocol::FieldRow& step = protocol::fieldRow(field);
   lateReadsInto_ = into;
   if (answered(field, *into))
     return readFields(std::move(fields), next + 1, readPhase, into, std::move(done));
   setProgress(ofField(readPhase, field));
-  if (std::find(lateKinds_.begin(), lateKinds_.end(), step.kind) == lateKinds_.end())
-    lateKinds_.push_back(step.kind);
-  ask(*step.command, {step.kind}, step.replyBytes,
+  if (std::find(lateKinds_.begin(), lateKinds_.end(), step.reply) == lateKinds_.end())
+    lateKinds_.push_back(step.reply);
+  ask(step.readCommand, {step.reply}, step.longestReplyBytes,
       [this, fields = std::move(fields), next, readPhase, into,
        done = std::move(done)](std::optional<Reply> reply) mutable {
         if (reply) fill(*valueOf(*reply), into, false);
@@ -520,9 +531,13 @@ void ModemSession::readFields(std::vector<Field> fields, std::size_t next, Phase
 }
 
 void ModemSession::runRead() {
-  const std::vector<Field> fields = {Field::Channel, Field::Power, Field::AirRate, Field::Serial};
+  std::vector<Field> fields;
   // Any read reply tells its field, so a late one may fill an empty field from the start.
-  lateKinds_ = {ReplyKind::Channel, ReplyKind::Power, ReplyKind::AirRate, ReplyKind::Serial};
+  lateKinds_.clear();
+  for (const protocol::FieldRow& row : protocol::kFields) {
+    fields.push_back(row.field);
+    lateKinds_.push_back(row.reply);
+  }
   discardInput();
   readFields(fields, 0, Phase::Reading, &result_.values, [this, fields] {
     lateReadsInto_ = nullptr;
@@ -560,7 +575,7 @@ void ModemSession::writeStep(std::size_t next) {
   if (!command) return finish(Reason::NoCommand);
   setProgress(ofField(Phase::Writing, field));
   ask(
-      *command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
+      *command, {ReplyKind::Ack, ReplyKind::Not}, protocol::kSettingReplyBytes,
       [this, next, field](std::optional<Reply> reply) {
         if (!reply) return finish(Reason::SettingUnanswered);
         if (reply->kind == ReplyKind::Not) {
@@ -585,7 +600,7 @@ void ModemSession::confirmNewSerial(int attemptsLeft) {
     return finish(Reason::NewSerialUnanswered);
   }
   setProgress(atLine(Phase::FindingAtNewSerial, line_));
-  ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+  ask(protocol::kProbeCommand, {ReplyKind::Detect}, protocol::kDetectReplyBytes,
       [this, attemptsLeft](std::optional<Reply> reply) {
         if (!reply) return confirmNewSerial(attemptsLeft - 1);
         result_.foundAt = line_;
@@ -622,7 +637,7 @@ void ModemSession::runStep(const std::string& command, CommandStep step,
   Progress progress = phase(Phase::Step);
   progress.step = step;
   setProgress(progress);
-  ask(command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
+  ask(command, {ReplyKind::Ack, ReplyKind::Not}, protocol::kSettingReplyBytes,
       [this, step, then = std::move(then)](std::optional<Reply> reply) {
         result_.step = step;
         if (!reply) return finish(Reason::StepUnanswered);
@@ -648,7 +663,7 @@ void ModemSession::broadcastTick() {
     // then the local channel whether or not the probe was answered, since the remote
     // modems have already changed channel.
     setProgress(atLine(Phase::Probing, line_));
-    ask(protocol::kProbeCommand, {ReplyKind::Detect}, kDetectReplyBytes,
+    ask(protocol::kProbeCommand, {ReplyKind::Detect}, protocol::kDetectReplyBytes,
         [this](std::optional<Reply>) { setLocalChannel(); });
     return;
   }
@@ -668,7 +683,7 @@ void ModemSession::broadcastTick() {
 void ModemSession::setLocalChannel() {
   const std::string command = *protocol::channelCommand(std::to_string(options_.broadcastChannel));
   setProgress(phase(Phase::SettingLocalChannel));
-  ask(command, {ReplyKind::Ack, ReplyKind::Not}, kSettingReplyBytes,
+  ask(command, {ReplyKind::Ack, ReplyKind::Not}, protocol::kSettingReplyBytes,
       [this](std::optional<Reply> reply) {
         if (!reply) return finish(Reason::LocalChannelUnanswered);
         if (reply->kind == ReplyKind::Not) return finish(Reason::LocalChannelRefused);

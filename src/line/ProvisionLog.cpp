@@ -1,10 +1,28 @@
 #include "line/ProvisionLog.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace production {
 
 namespace {
 
 constexpr std::size_t kScanChunk = 64 * 1024;
+
+// The fields of a CSV line as they stand, quotes kept.
+std::vector<std::string> csvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (const char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
 
 }  // namespace
 
@@ -19,9 +37,11 @@ void LastRecordEnd::feed(const std::string& piece) {
   fed_ += static_cast<int64_t>(piece.size());
 }
 
-bool ProvisionLog::open(const std::string& path, const std::string& header, std::string* error) {
+bool ProvisionLog::open(const std::string& path, const std::string& header, std::string* error,
+                        std::vector<std::string> earlierHeaders) {
   path_ = path;
   header_ = header;
+  earlierHeaders_ = std::move(earlierHeaders);
   failure_.clear();
   std::unique_ptr<LogFile> file = files_.open(path, error);
   return file && adopt(std::move(file), error);
@@ -35,13 +55,30 @@ bool ProvisionLog::adopt(std::unique_ptr<LogFile> file, std::string* error) {
   if (head.empty()) {
     file_ = std::move(file);
     lineEnd_ = "\n";
+    columns_.clear();
     return writeSynced(header_ + lineEnd_, error);
   }
   const std::size_t end = head.find('\n');
   std::string first = head.substr(0, end);
   const bool crlf = !first.empty() && first.back() == '\r';
   if (crlf) first.pop_back();
-  if (end == std::string::npos || first != header_) {
+  // A log begun under an earlier header goes on with its own columns, each taken from the
+  // row by its name.
+  const bool earlier =
+      std::find(earlierHeaders_.begin(), earlierHeaders_.end(), first) != earlierHeaders_.end();
+  columns_.clear();
+  if (earlier && first != header_) {
+    const std::vector<std::string> names = csvFields(header_);
+    for (const std::string& column : csvFields(first)) {
+      const auto at = std::find(names.begin(), names.end(), column);
+      if (at == names.end()) {
+        columns_.clear();
+        break;
+      }
+      columns_.push_back(static_cast<std::size_t>(at - names.begin()));
+    }
+  }
+  if (end == std::string::npos || (first != header_ && columns_.empty())) {
     *error = "its first line is not the provision log's header (" + header_ + ")";
     return false;
   }
@@ -89,7 +126,14 @@ bool ProvisionLog::append(const std::string& row, std::string* error) {
   if (file_ && followPath(error)) {
     std::string ignored;
     const std::optional<int64_t> before = file_->size(error);
-    if (before && writeSynced(row + lineEnd_, error)) return true;
+    std::string kept = row;
+    if (!columns_.empty()) {
+      const std::vector<std::string> fields = csvFields(row);
+      kept.clear();
+      for (std::size_t column : columns_)
+        kept += (kept.empty() ? "" : ",") + (column < fields.size() ? fields[column] : "");
+    }
+    if (before && writeSynced(kept + lineEnd_, error)) return true;
     // Never leave part of a row behind: the next reader would take it for a whole one.
     if (before && file_->truncate(*before, &ignored)) file_->sync(&ignored);
   }

@@ -4,32 +4,56 @@
 #include <initializer_list>
 
 #include "line/SessionTexts.h"
+#include "protocol/Fields.h"
 
 namespace production {
 
-const char kProvisionLogHeader[] =
-    "time,port,unit,status,message,channel_before,power_before,air_rate_before,"
-    "serial_speed_before,parity_before,channel_after,power_after,air_rate_after,"
-    "serial_speed_after,parity_after";
-
 namespace {
 
-// The five values of a settings file, spelled as in the file; empty for an unknown one.
-struct Spelled {
-  std::string channel, power, airRate, serialSpeed, parity;
-};
-
-Spelled spelled(const ReadValues& v) {
-  Spelled s;
-  if (v.channel) s.channel = std::to_string(*v.channel);
-  if (v.powerItem) s.power = powerName(*v.powerItem);
-  if (v.airRate) s.airRate = *v.airRate;
-  if (v.serial) {
-    s.serialSpeed = std::to_string(v.serial->speed);
-    s.parity = std::string(1, v.serial->parity);
+// A value as a settings file spells it, key by key ("19200", "O"); empty for an unknown one.
+std::string keyText(const ReadValues& v, Field field, int keyIndex) {
+  switch (field) {
+    case Field::Channel:
+      return v.channel ? std::to_string(*v.channel) : std::string();
+    case Field::Power:
+      return v.powerItem ? powerName(*v.powerItem) : std::string();
+    case Field::AirRate:
+      return v.airRate.value_or(std::string());
+    case Field::Serial:
+      if (!v.serial) return {};
+      return keyIndex == 0 ? std::to_string(v.serial->speed) : std::string(1, v.serial->parity);
   }
-  return s;
+  return {};
 }
+
+// A field's value as people write it ("9600N"); empty for an unknown one.
+std::string fieldText(const ReadValues& v, Field field) {
+  switch (field) {
+    case Field::Channel:
+    case Field::Power:
+    case Field::AirRate:
+      return keyText(v, field, 0);
+    case Field::Serial:
+      return v.serial ? lineText(*v.serial) : std::string();
+  }
+  return {};
+}
+
+// The log's columns of the settings, by key in the documented order: "channel_before" ...
+std::string settingColumns(const char* suffix) {
+  std::string out;
+  for (const protocol::FieldRow& row : protocol::kFields)
+    for (int index = 0; index < row.keyCount; ++index)
+      if (row.keys[index].written) out += std::string(",") + row.keys[index].key + suffix;
+  return out;
+}
+
+}  // namespace
+
+const std::string kProvisionLogHeader =
+    "time,port,unit,status,message" + settingColumns("_before") + settingColumns("_after");
+
+namespace {
 
 std::string csvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -42,18 +66,11 @@ std::string csvField(const std::string& text) {
 }
 
 std::string changes(const ReadValues& before, const ReadValues& after) {
-  const Spelled b = spelled(before), a = spelled(after);
   const auto shown = [](const std::string& text) { return text.empty() ? "?" : text; };
   std::vector<std::string> out;
-  if (b.channel != a.channel)
-    out.push_back("channel " + shown(b.channel) + " -> " + shown(a.channel));
-  if (b.power != a.power) out.push_back("power " + shown(b.power) + " -> " + shown(a.power));
-  if (b.airRate != a.airRate) {
-    out.push_back("air rate " + shown(b.airRate) + " -> " + shown(a.airRate));
-  }
-  if (before.serial != after.serial) {
-    out.push_back("serial " + (before.serial ? lineText(*before.serial) : "?") + " -> " +
-                  (after.serial ? lineText(*after.serial) : "?"));
+  for (Field field : protocol::writeOrder()) {
+    const std::string b = fieldText(before, field), a = fieldText(after, field);
+    if (b != a) out.push_back(std::string(fieldName(field)) + " " + shown(b) + " -> " + shown(a));
   }
   return joinedOrNone(out);
 }
@@ -62,10 +79,22 @@ std::string changes(const ReadValues& before, const ReadValues& after) {
 
 WriteFields differingFields(const WriteFields& wanted, const ReadValues& before) {
   WriteFields out;
-  if (wanted.channel && wanted.channel != before.channel) out.channel = wanted.channel;
-  if (wanted.powerItem && wanted.powerItem != before.powerItem) out.powerItem = wanted.powerItem;
-  if (wanted.airRate && wanted.airRate != before.airRate) out.airRate = wanted.airRate;
-  if (wanted.serial && wanted.serial != before.serial) out.serial = wanted.serial;
+  for (Field field : protocol::writeOrder()) {
+    switch (field) {
+      case Field::Channel:
+        if (wanted.channel != before.channel) out.channel = wanted.channel;
+        break;
+      case Field::Power:
+        if (wanted.powerItem != before.powerItem) out.powerItem = wanted.powerItem;
+        break;
+      case Field::AirRate:
+        if (wanted.airRate != before.airRate) out.airRate = wanted.airRate;
+        break;
+      case Field::Serial:
+        if (wanted.serial != before.serial) out.serial = wanted.serial;
+        break;
+    }
+  }
   return out;
 }
 
@@ -73,33 +102,36 @@ ReadValues valuesAfter(const ReadValues& before, const WriteFields& written,
                        const SettingStates& settings, const ReadValues* readBack) {
   ReadValues after = before;
   // Acknowledged: the value written; sent without an acknowledgement: unknown; not sent:
-  // as before.
-  const auto take = [&settings](Field field, auto& value, const auto& writtenValue) {
+  // as before. A read-back has the last word.
+  const auto take = [&settings](Field field, auto& value, const auto& writtenValue,
+                                const auto* readBackValue) {
+    if (!writtenValue) return false;
     const SettingStates::Setting* setting = settings.find(field);
-    if (!setting || !setting->sent()) return false;
-    const bool acknowledged = setting->state == SettingState::Acknowledged;
+    const bool acknowledged = setting && setting->state == SettingState::Acknowledged;
     if (acknowledged) {
       value = writtenValue;
-    } else {
+    } else if (setting && setting->sent()) {
       value.reset();
     }
+    if (readBackValue) value = *readBackValue;
     return acknowledged;
   };
-  if (written.channel) {
-    if (take(Field::Channel, after.channel, written.channel)) after.frequency.reset();
-    if (readBack) after.channel = readBack->channel;
-  }
-  if (written.powerItem) {
-    take(Field::Power, after.powerItem, written.powerItem);
-    if (readBack) after.powerItem = readBack->powerItem;
-  }
-  if (written.airRate) {
-    take(Field::AirRate, after.airRate, written.airRate);
-    if (readBack) after.airRate = readBack->airRate;
-  }
-  if (written.serial) {
-    take(Field::Serial, after.serial, written.serial);
-    if (readBack) after.serial = readBack->serial;
+  for (Field field : protocol::writeOrder()) {
+    switch (field) {
+      case Field::Channel:
+        if (take(field, after.channel, written.channel, readBack ? &readBack->channel : nullptr))
+          after.frequency.reset();
+        break;
+      case Field::Power:
+        take(field, after.powerItem, written.powerItem, readBack ? &readBack->powerItem : nullptr);
+        break;
+      case Field::AirRate:
+        take(field, after.airRate, written.airRate, readBack ? &readBack->airRate : nullptr);
+        break;
+      case Field::Serial:
+        take(field, after.serial, written.serial, readBack ? &readBack->serial : nullptr);
+        break;
+    }
   }
   return after;
 }
@@ -130,24 +162,12 @@ std::string unitMessage(const SessionOptions& options, const UnitRecord& record)
 }
 
 std::string csvRow(const UnitRecord& r) {
-  const Spelled b = spelled(r.before), a = spelled(r.after);
-  const std::vector<std::string> fields = {r.time,
-                                           csvField(r.port),
-                                           std::to_string(r.unit),
-                                           std::to_string(r.status),
-                                           csvField(r.message),
-                                           b.channel,
-                                           b.power,
-                                           b.airRate,
-                                           b.serialSpeed,
-                                           b.parity,
-                                           a.channel,
-                                           a.power,
-                                           a.airRate,
-                                           a.serialSpeed,
-                                           a.parity};
-  std::string out;
-  for (const auto& field : fields) out += (out.empty() ? "" : ",") + field;
+  std::string out = r.time + "," + csvField(r.port) + "," + std::to_string(r.unit) + "," +
+                    std::to_string(r.status) + "," + csvField(r.message);
+  for (const ReadValues* values : {&r.before, &r.after})
+    for (const protocol::FieldRow& row : protocol::kFields)
+      for (int index = 0; index < row.keyCount; ++index)
+        if (row.keys[index].written) out += "," + keyText(*values, row.field, index);
   return out;
 }
 

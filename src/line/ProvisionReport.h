@@ -22,7 +22,8 @@
 
 namespace production {
 
-extern const char kProvisionLogHeader[];
+// The log's header: the unit's columns, then each setting's key with "_before" and "_after".
+extern const std::string kProvisionLogHeader;
 
 WriteFields differingFields(const WriteFields& wanted, const ReadValues& before);
 // written: the fields the write was asked to send; settings: where each of them stands;

@@ -10,13 +10,6 @@
 
 namespace production {
 
-namespace {
-
-constexpr int kDetectReplyBytes = 9;  // "COMISOK\r\n"
-constexpr std::size_t kMaxLineBytes = 256;
-
-}  // namespace
-
 ProvisionStation::ProvisionStation(TimerFactory& timers, std::function<int64_t()> nowMs,
                                    int sioPort, std::string portName, const LineOptions& options,
                                    std::function<std::string()> openFailureReason)
@@ -139,8 +132,8 @@ ProvisionStation::Sent ProvisionStation::sendProbe(const LineSpec& line, int* wa
       static_cast<int>(probe.size())) {
     return Sent::PortFailed;
   }
-  *waitMs =
-      wireTimeMs(static_cast<int>(probe.size()) + kDetectReplyBytes, line) + options_.timeoutMs;
+  *waitMs = wireTimeMs(static_cast<int>(probe.size()) + protocol::kDetectReplyBytes, line) +
+            options_.timeoutMs;
   return Sent::Yes;
 }
 
@@ -166,13 +159,11 @@ ProvisionStation::ProbeOutcome ProvisionStation::collectProbeReply() {
   }
   const bool heard = !received_.empty();
   bool answered = false;
-  for (std::size_t end; (end = received_.find("\r\n")) != std::string::npos;) {
-    const std::string line = received_.substr(0, end + 2);
-    received_.erase(0, end + 2);
-    const protocol::Reply reply = protocol::nextReply(line);
+  while (const std::optional<std::string> line = protocol::takeLine(received_)) {
+    const protocol::Reply reply = protocol::nextReply(*line);
     if (reply.kind == protocol::ReplyKind::Detect && !reply.rest) answered = true;
   }
-  if (received_.size() > kMaxLineBytes) received_.erase(0, received_.size() - kMaxLineBytes);
+  protocol::keepLineTail(received_);
   return answered ? ProbeOutcome::Answered : heard ? ProbeOutcome::Heard : ProbeOutcome::Silent;
 }
 

@@ -1,5 +1,7 @@
 #include "line/SessionTexts.h"
 
+#include "protocol/Text.h"
+
 namespace production {
 
 namespace {
@@ -77,9 +79,7 @@ bool acknowledgedFollow(const PortResult& result) {
 }  // namespace
 
 std::string joinedOrNone(const std::vector<std::string>& items) {
-  std::string out;
-  for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
-  return out.empty() ? "none" : out;
+  return items.empty() ? "none" : protocol::joined(items, ", ", ", ");
 }
 
 std::string labelsOf(const SettingStates& settings, SettingState state) {

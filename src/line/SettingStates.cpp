@@ -5,21 +5,11 @@
 namespace production {
 
 const char* fieldName(Field field) {
-  switch (field) {
-    case Field::Channel:
-      return "channel";
-    case Field::Power:
-      return "power";
-    case Field::AirRate:
-      return "air rate";
-    case Field::Serial:
-      return "serial";
-  }
-  return "";
+  return protocol::fieldRow(field).name;
 }
 
 const char* fieldKey(Field field) {
-  return field == Field::AirRate ? "air_rate" : fieldName(field);
+  return protocol::fieldRow(field).settingName;
 }
 
 void SettingStates::add(Field field, std::string value) {

@@ -2,7 +2,7 @@
 
 // Where each setting sent to a modem stands, for a write and for any command that sends
 // several settings to one unit.
-//   Field            the modem's four settings, in the window's write order
+//   Field            the modem's fields, as the protocol's field table lists them
 //   SettingState     acknowledged ("OK" came back), refused ("NOT"), sent without any
 //                    answer (or the port failed while waiting), or not sent
 //   ReadBack         what the read-back found: not read, equal, different, no answer
@@ -14,15 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "protocol/Fields.h"
+
 namespace production {
 
-enum class Field { Channel, Power, AirRate, Serial };
+using Field = protocol::Field;
 enum class SettingState { NotSent, Unacknowledged, Refused, Acknowledged };
 enum class ReadBack { NotRead, Equal, Different, Unanswered };
 
-// "channel", "power", "air rate", "serial".
+// "channel", "power", "air rate", "serial", from the field table.
 const char* fieldName(Field field);
-// The JSON key: "channel", "power", "air_rate", "serial".
+// The name in a write's JSON lists: "channel", "power", "air_rate", "serial".
 const char* fieldKey(Field field);
 
 class SettingStates {

@@ -1,14 +1,17 @@
 #include "protocol/Commands.h"
 
+#include "protocol/ChannelTable.h"
+#include "protocol/Fields.h"
+#include "protocol/Replies.h"
 #include "protocol/ValueTables.h"
 
 namespace protocol {
 
 const std::string kProbeCommand = "%^CTS\r\n";
-const std::string kReadChannelCommand = "XD\r\n";
-const std::string kReadPowerCommand = "GL\r\n";
-const std::string kReadAirRateCommand = "KZ\r\n";
-const std::string kReadSerialCommand = "CK\r\n";
+const std::string kReadChannelCommand = fieldRow(Field::Channel).readCommand;
+const std::string kReadPowerCommand = fieldRow(Field::Power).readCommand;
+const std::string kReadAirRateCommand = fieldRow(Field::AirRate).readCommand;
+const std::string kReadSerialCommand = fieldRow(Field::Serial).readCommand;
 const std::string kTxTestCommand = "TXTEST\r\n";
 const std::string kRxTestCommand = "RXTEST\r\n";
 const std::string kFrequencyUpCommand = "LCAPDEC\r\n";
@@ -17,14 +20,8 @@ const std::string kResetCommand = "RESET\r\n";
 const std::string kOasOnCommand = "OASON\r\n";
 const std::string kOasOffCommand = "OASOFF\r\n";
 
-namespace {
-
-const char* const kLineEnd = "\r\n";
-
-}  // namespace
-
 bool isChannelText(const std::string& text) {
-  for (int channel = 1; channel <= 16; ++channel) {
+  for (int channel = 1; channel <= kChannelCount; ++channel) {
     if (text == std::to_string(channel)) return true;
   }
   return false;
@@ -40,7 +37,7 @@ bool isSerialSpeedText(const std::string& text) {
 
 std::optional<std::string> channelCommand(const std::string& channelText) {
   if (!isChannelText(channelText)) return std::nullopt;
-  return "XD:" + channelText + kLineEnd;
+  return fieldRow(Field::Channel).writeKeyword + channelText + kLineEnd;
 }
 
 std::optional<std::string> airChannelCommand(const std::string& channelText) {
@@ -50,7 +47,7 @@ std::optional<std::string> airChannelCommand(const std::string& channelText) {
 
 std::optional<std::string> airRateCommand(const std::string& rateText) {
   if (!isAirRateText(rateText)) return std::nullopt;
-  return "KZSULV:" + rateText + kLineEnd;
+  return fieldRow(Field::AirRate).writeKeyword + rateText + kLineEnd;
 }
 
 std::optional<char> parityLetter(int selectedIndex) {
@@ -60,7 +57,7 @@ std::optional<char> parityLetter(int selectedIndex) {
 
 std::optional<std::string> serialCommand(const std::string& speedText, std::optional<char> letter) {
   if (!isSerialSpeedText(speedText) || !letter) return std::nullopt;
-  return "CKSULV:" + speedText + *letter + kLineEnd;
+  return fieldRow(Field::Serial).writeKeyword + speedText + *letter + kLineEnd;
 }
 
 std::optional<char> powerCode(int itemIndex) {
@@ -71,7 +68,7 @@ std::optional<char> powerCode(int itemIndex) {
 std::optional<std::string> powerCommand(int itemIndex) {
   const std::optional<char> code = powerCode(itemIndex);
   if (!code) return std::nullopt;
-  return std::string("GL:") + *code + kLineEnd;
+  return fieldRow(Field::Power).writeKeyword + std::string(1, *code) + kLineEnd;
 }
 
 std::optional<std::string> airPowerCommand(int itemIndex) {

@@ -1,9 +1,9 @@
 #pragma once
 
-// The 18 speed and parity combinations of the detection scan. Index = 3 x speed item +
-// parity item + 1, with the items of the serial speed and parity tables (ValueTables.h):
-// speed items 0..5 (1200..38400) and parity items 0 even, 1 odd, 2 none, as ordered in the
-// port dialog's lists.
+// The 18 speed and parity combinations of the window's detection scan. Index = 3 x speed item
+// + parity item + 1, with the items of the window's speeds and the parity table
+// (ValueTables.h): speed items 0..5 (1200..38400) and parity items 0 even, 1 odd, 2 none, as
+// ordered in the port dialog's lists.
 
 #include <optional>
 

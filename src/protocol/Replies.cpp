@@ -1,14 +1,13 @@
 #include "protocol/Replies.h"
 
+#include "protocol/Fields.h"
+#include "protocol/Text.h"
+
 namespace protocol {
 
 namespace {
 
 constexpr std::size_t kFrequencyLength = 11;
-
-bool startsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
 
 std::optional<std::size_t> restFrom(const std::string& text, std::size_t start) {
   if (start >= text.size()) return std::nullopt;
@@ -23,34 +22,24 @@ Reply nextReply(const std::string& text) {
     reply.kind = ReplyKind::LoneLf;
     return reply;
   }
-  if (startsWith(text, "OK\r\n")) {
-    reply.kind = ReplyKind::Ack;
-    reply.rest = restFrom(text, 4);
-    return reply;
-  }
-  if (startsWith(text, "NOT\r\n")) {
-    reply.kind = ReplyKind::Not;
-    reply.rest = restFrom(text, 5);
-    return reply;
-  }
-  if (startsWith(text, "COMISOK\r\n")) {
-    reply.kind = ReplyKind::Detect;
-    reply.rest = restFrom(text, 9);
-    return reply;
+  const std::pair<const char*, ReplyKind> fixed[] = {
+      {kAckReply, ReplyKind::Ack}, {kNotReply, ReplyKind::Not}, {kDetectReply, ReplyKind::Detect}};
+  for (const auto& [whole, kind] : fixed) {
+    if (startsWith(text, whole)) {
+      reply.kind = kind;
+      reply.rest = restFrom(text, std::char_traits<char>::length(whole));
+      return reply;
+    }
   }
 
-  if (startsWith(text, "XD")) {
-    reply.kind = ReplyKind::Channel;
-  } else if (startsWith(text, "GL")) {
-    reply.kind = ReplyKind::Power;
-  } else if (startsWith(text, "KZ")) {
-    reply.kind = ReplyKind::AirRate;
-  } else if (startsWith(text, "CK")) {
-    reply.kind = ReplyKind::Serial;
-  } else {
-    reply.kind = ReplyKind::Unrecognised;
-    return reply;
+  reply.kind = ReplyKind::Unrecognised;
+  for (const FieldRow& row : kFields) {
+    if (startsWith(text, row.replyPrefix)) {
+      reply.kind = row.reply;
+      break;
+    }
   }
+  if (reply.kind == ReplyKind::Unrecognised) return reply;
 
   const std::size_t cr = text.find('\r');
   const std::string line = cr == std::string::npos ? std::string() : text.substr(0, cr);
@@ -74,10 +63,26 @@ Reply nextReply(const std::string& text) {
       if (length > 4) reply.value = line.substr(3, length - 4);
       if (length >= 1) reply.parityLetter = line.back();
       break;
-    default:
+    case ReplyKind::LoneLf:
+    case ReplyKind::Ack:
+    case ReplyKind::Not:
+    case ReplyKind::Detect:
+    case ReplyKind::Unrecognised:
       break;
   }
   return reply;
+}
+
+std::optional<std::string> takeLine(std::string& received) {
+  const std::size_t end = received.find(kLineEnd);
+  if (end == std::string::npos) return std::nullopt;
+  std::string line = received.substr(0, end + 2);
+  received.erase(0, end + 2);
+  return line;
+}
+
+void keepLineTail(std::string& received) {
+  if (received.size() > kMaxLineBytes) received.erase(0, received.size() - kMaxLineBytes);
 }
 
 std::string visibleText(const std::string& bytes) {

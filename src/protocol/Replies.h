@@ -38,6 +38,22 @@ struct Reply {
 
 Reply nextReply(const std::string& text);
 
+// Framing of the replies as the command line reads them: whole lines ending CR LF.
+inline constexpr char kLineEnd[] = "\r\n";
+inline constexpr char kAckReply[] = "OK\r\n";
+inline constexpr char kNotReply[] = "NOT\r\n";
+inline constexpr char kDetectReply[] = "COMISOK\r\n";
+inline constexpr int kDetectReplyBytes = sizeof kDetectReply - 1;
+// The longer of the two answers to a setting.
+inline constexpr int kSettingReplyBytes = sizeof kNotReply - 1;
+// No reply is longer, so a line still coming in is cut to its newest bytes at this length.
+inline constexpr std::size_t kMaxLineBytes = 256;
+
+// Takes the first whole line, its CR LF included, out of received; nullopt while none is whole.
+std::optional<std::string> takeLine(std::string& received);
+// Cuts what is left of a line still coming in to its newest kMaxLineBytes.
+void keepLineTail(std::string& received);
+
 // The text made readable for the status bar: printable ASCII as it is, CR as "\r",
 // LF as "\n", every other byte as "\xNN". The result is plain ASCII.
 std::string visibleText(const std::string& bytes);

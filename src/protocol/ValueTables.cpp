@@ -25,6 +25,16 @@ std::optional<int> serialSpeedItemForCode(int code) {
   return itemWhere(kSerialSpeeds, [code](const SerialSpeedValue& v) { return v.code == code; });
 }
 
+std::optional<int> windowSerialSpeedItemForBaud(int baud) {
+  return itemWhere(kWindowSerialSpeeds,
+                   [baud](const SerialSpeedValue& v) { return v.baud == baud; });
+}
+
+std::optional<int> windowSerialSpeedItemForCode(int code) {
+  return itemWhere(kWindowSerialSpeeds,
+                   [code](const SerialSpeedValue& v) { return v.code == code; });
+}
+
 std::optional<int> parityItemForLetter(char letter) {
   return itemWhere(kParities, [letter](const ParityValue& v) { return v.letter == letter; });
 }

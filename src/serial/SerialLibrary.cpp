@@ -1,26 +1,28 @@
 #include "serial/SerialLibrary.h"
 
 namespace {
+
 SerialBackend* g_backend = nullptr;
+
+// The speed table's parity codes are the mode word's parity bits.
+constexpr bool paritiesAreModeWordCodes() {
+  for (const protocol::ParityValue& parity : protocol::kParities) {
+    const int bits = parity.letter == 'E'   ? kParityEven
+                     : parity.letter == 'O' ? kParityOdd
+                     : parity.letter == 'N' ? kParityNone
+                                            : -1;
+    if (parity.code != bits) return false;
+  }
+  return true;
 }
+static_assert(paritiesAreModeWordCodes());
+
+}  // namespace
 
 std::optional<int> baudRateForCode(int speedCode) {
-  switch (speedCode) {
-    case kB1200:
-      return 1200;
-    case kB2400:
-      return 2400;
-    case kB4800:
-      return 4800;
-    case kB9600:
-      return 9600;
-    case kB19200:
-      return 19200;
-    case kB38400:
-      return 38400;
-    default:
-      return std::nullopt;
-  }
+  const std::optional<int> item = protocol::serialSpeedItemForCode(speedCode);
+  if (!item) return std::nullopt;
+  return protocol::kSerialSpeeds[*item].baud;
 }
 
 std::optional<LineConfig> lineConfigFor(int speedCode, int mode) {

@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+#include "protocol/ValueTables.h"
+
 constexpr int kSioOk = 0;
 constexpr int kSioBadPort = -1;        // port not open (or no such port number)
 constexpr int kSioOpenFail = -5;       // device missing or busy
@@ -22,13 +24,16 @@ constexpr int kSioSystemFail = -8;     // the operating system refused the call
 constexpr int kSioAbortWrite = -11;    // the write was aborted
 constexpr int kSioWriteTimeout = -12;  // the write did not complete in time
 
-// Speed codes.
-constexpr int kB1200 = 7;
-constexpr int kB2400 = 9;
-constexpr int kB4800 = 10;
-constexpr int kB9600 = 12;
-constexpr int kB19200 = 13;
-constexpr int kB38400 = 14;
+// Speed codes by name, from the speed table.
+constexpr int kB1200 = protocol::serialSpeedCodeForBaud(1200);
+constexpr int kB2400 = protocol::serialSpeedCodeForBaud(2400);
+constexpr int kB4800 = protocol::serialSpeedCodeForBaud(4800);
+constexpr int kB9600 = protocol::serialSpeedCodeForBaud(9600);
+constexpr int kB19200 = protocol::serialSpeedCodeForBaud(19200);
+constexpr int kB38400 = protocol::serialSpeedCodeForBaud(38400);
+static_assert(kB1200 >= 0 && kB2400 >= 0 && kB4800 >= 0 && kB9600 >= 0 && kB19200 >= 0 &&
+                  kB38400 >= 0,
+              "every named speed is in the speed table");
 
 // Mode word parts: data bits in bits 0-1, stop bits in bit 2, parity in bits 3-5.
 constexpr int kBits5 = 0;
@@ -58,7 +63,7 @@ struct LineConfig {
   bool operator!=(const LineConfig& o) const { return !(*this == o); }
 };
 
-// Bits per second for a speed code; nullopt for a code outside the six speeds.
+// Bits per second for a speed code; nullopt for a code outside the speed table.
 std::optional<int> baudRateForCode(int speedCode);
 // Data bits, stop bits and parity of a mode word; nullopt when a field holds no valid code.
 std::optional<LineConfig> lineConfigFor(int speedCode, int mode);

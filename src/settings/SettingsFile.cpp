@@ -9,6 +9,7 @@
 #include <QJsonValue>
 
 #include "protocol/ChannelTable.h"
+#include "protocol/Fields.h"
 #include "protocol/ValueTables.h"
 
 namespace settings {
@@ -156,31 +157,40 @@ ReadResult readSettings(const QByteArray& text) {
     const QString key = it.key();
     const QJsonValue value = it.value();
     const auto bad = [&] { return refused(FaultKind::BadValue, shownText(key), jsonText(value)); };
-    if (key == "port" || key == "frequency" || key == "status" || key == "error") continue;
-    if (key != "channel" && key != "power" && key != "air_rate" && key != "serial_speed" &&
-        key != "parity") {
-      return refused(FaultKind::UnknownKey, shownText(key), jsonText(value));
-    }
+    if (key == "port" || key == "status" || key == "error") continue;
+    const std::optional<protocol::KeyOfField> named = protocol::fieldOfKey(key.toStdString());
+    if (!named) return refused(FaultKind::UnknownKey, shownText(key), jsonText(value));
+    // A value the modem only reports, such as the frequency, is no setting to write.
+    if (!protocol::fieldRow(named->field).keys[named->keyIndex].written) continue;
     if (value.isNull()) continue;
-    if (key == "channel") {
-      if (!isChannel(value)) return bad();
-      out.channel = value.toInt();
-    } else if (key == "power") {
-      out.powerItem = powerItemOf(value);
-      if (!out.powerItem) return bad();
-    } else if (key == "air_rate") {
-      out.airRate = airRateOf(value);
-      if (!out.airRate) return bad();
-    } else if (key == "serial_speed") {
-      speed = serialSpeedOf(value);
-      if (!speed) return bad();
-    } else {
-      parity = parityOf(value);
-      if (!parity) return bad();
+    switch (named->field) {
+      case protocol::Field::Channel:
+        if (!isChannel(value)) return bad();
+        out.channel = value.toInt();
+        break;
+      case protocol::Field::Power:
+        out.powerItem = powerItemOf(value);
+        if (!out.powerItem) return bad();
+        break;
+      case protocol::Field::AirRate:
+        out.airRate = airRateOf(value);
+        if (!out.airRate) return bad();
+        break;
+      case protocol::Field::Serial:
+        if (named->keyIndex == 0) {
+          speed = serialSpeedOf(value);
+          if (!speed) return bad();
+        } else {
+          parity = parityOf(value);
+          if (!parity) return bad();
+        }
+        break;
     }
   }
+  const auto& serialKeys = protocol::fieldRow(protocol::Field::Serial).keys;
   if (speed.has_value() != parity.has_value())
-    return refused(FaultKind::HalfSerialPair, speed ? "serial_speed" : "parity");
+    return refused(FaultKind::HalfSerialPair, speed ? serialKeys[0].key : serialKeys[1].key, {},
+                   speed ? serialKeys[1].key : serialKeys[0].key);
   if (speed) out.serial = SerialSettings{*speed, *parity};
   if (out.empty()) return refused(FaultKind::NothingSet);
   ReadResult result;
@@ -205,27 +215,58 @@ ReadResult readSettingsFile(const QString& path) {
   return readSettings(text);
 }
 
-std::string settingsMembers(const Settings& settings, const std::optional<std::string>& frequency) {
+namespace {
+
+// The members of the settings object; reported: also the keys of values the modem only
+// reports; only: one field's members alone.
+std::string members(const Settings& settings, const std::optional<std::string>& frequency,
+                    bool reported, std::optional<protocol::Field> only = std::nullopt) {
   const auto orNull = [](const std::optional<std::string>& text) {
     return text ? QJsonValue(QString::fromStdString(*text)) : QJsonValue();
   };
   const bool knownPower =
       settings.powerItem && *settings.powerItem >= 0 && *settings.powerItem < protocol::kPowerCount;
-  const std::string members[] = {
-      jsonMember("channel", settings.channel ? QJsonValue(*settings.channel) : QJsonValue()),
-      jsonMember("frequency", orNull(frequency)),
-      jsonMember("power",
-                 knownPower ? QJsonValue(QLatin1String(protocol::kPowers[*settings.powerItem].name))
-                            : QJsonValue()),
-      jsonMember("air_rate", orNull(settings.airRate)),
-      jsonMember("serial_speed",
-                 settings.serial ? QJsonValue(settings.serial->speed) : QJsonValue()),
-      jsonMember("parity", settings.serial ? QJsonValue(QString(QChar(settings.serial->parity)))
-                                           : QJsonValue()),
-  };
   std::string out;
-  for (const std::string& one : members) out += (out.empty() ? "" : ", ") + one;
+  for (const protocol::FieldRow& row : protocol::kFields) {
+    if (only && row.field != *only) continue;
+    for (int index = 0; index < row.keyCount; ++index) {
+      if (!reported && !row.keys[index].written) continue;
+      QJsonValue value;
+      switch (row.field) {
+        case protocol::Field::Channel:
+          value = index == 0 ? (settings.channel ? QJsonValue(*settings.channel) : QJsonValue())
+                             : orNull(frequency);
+          break;
+        case protocol::Field::Power:
+          if (knownPower) value = QLatin1String(protocol::kPowers[*settings.powerItem].name);
+          break;
+        case protocol::Field::AirRate:
+          value = orNull(settings.airRate);
+          break;
+        case protocol::Field::Serial:
+          if (settings.serial)
+            value = index == 0 ? QJsonValue(settings.serial->speed)
+                               : QJsonValue(QString(QChar(settings.serial->parity)));
+          break;
+      }
+      out += (out.empty() ? "" : ", ") + jsonMember(row.keys[index].key, value);
+    }
+  }
   return out;
+}
+
+}  // namespace
+
+std::string settingsMembers(const Settings& settings, const std::optional<std::string>& frequency) {
+  return members(settings, frequency, true);
+}
+
+std::string writtenSettingsMembers(const Settings& settings) {
+  return members(settings, std::nullopt, false);
+}
+
+std::string fieldMembers(const Settings& settings, protocol::Field field) {
+  return members(settings, std::nullopt, false, field);
 }
 
 std::string jsonMember(const char* key, const QJsonValue& value) {

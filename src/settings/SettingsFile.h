@@ -9,6 +9,9 @@
 //                       kMaxFileBytes without reading more than that
 //   settingsMembers()   the members of the object in the documented order, null for a
 //                       missing setting: `"channel": 7, "frequency": "488.63MHz", ...`
+//   writtenSettingsMembers()  the same without the values the modem only reports (the
+//                       frequency): `"channel": 7, "power": "low", ...`
+//   fieldMembers()      one field's members alone: `"serial_speed": 9600, "parity": "N"`
 //   writeSettings()     a whole file: the object on one line and a newline
 //   jsonMember()        one member as `"key": value`, the value in compact JSON
 //
@@ -25,6 +28,8 @@
 #include <optional>
 #include <string>
 
+#include "protocol/Fields.h"
+
 namespace settings {
 
 constexpr long long kMaxFileBytes = 64 * 1024;
@@ -39,7 +44,7 @@ struct SerialSettings {
 struct Settings {
   std::optional<int> channel;          // 1 .. 16
   std::optional<int> powerItem;        // 0 high, 1 middle, 2 low
-  std::optional<std::string> airRate;  // "2400", "4800", "10K", "20K", "50K", "100K"
+  std::optional<std::string> airRate;  // an air rate's wire text (protocol/ValueTables.h)
   std::optional<SerialSettings> serial;
   bool empty() const { return !channel && !powerItem && !airRate && !serial; }
   bool operator==(const Settings& o) const {
@@ -61,7 +66,7 @@ enum class FaultKind {
   RepeatedKey,     // key and one of its values: the key is given twice
   FailedRead,      // key "status" and its value: a failed read saved as JSON
   BadValue,        // key and value: wrong type or out of range
-  HalfSerialPair,  // key is the one given without its partner
+  HalfSerialPair,  // key is the one given without its partner, detail the partner
   NothingSet,      // every setting is null or missing
 };
 
@@ -81,6 +86,8 @@ ReadResult readSettings(const QByteArray& text);
 ReadResult readSettingsFile(const QString& path);
 
 std::string settingsMembers(const Settings& settings, const std::optional<std::string>& frequency);
+std::string writtenSettingsMembers(const Settings& settings);
+std::string fieldMembers(const Settings& settings, protocol::Field field);
 std::string writeSettings(const Settings& settings, const std::optional<std::string>& frequency);
 std::string jsonMember(const char* key, const QJsonValue& value);
 

@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "protocol/Fields.h"
 #include "protocol/ProbeTable.h"
 #include "ui/OperationState.h"
 
 namespace {
 
-constexpr int kStepCount = 4;
+// A read and a write have a step for each field the window marks.
+constexpr int kStepCount = protocol::kWindowFieldCount;
 
 // A text in the chosen language.
 QString translated(const char* sourceText) {

@@ -278,7 +278,7 @@ void PortDialog::onOpenClicked() {
     platform_.boxes.warning(translated(kSpeedOutOfRange));
     return;
   }
-  lineSettings::speedCode = protocol::kSerialSpeeds[speedIndex].code;
+  lineSettings::speedCode = protocol::kWindowSerialSpeeds[speedIndex].code;
 
   // The parity goes by the item, whatever the language words it; no selection keeps the
   // port's parity.

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/Fields.h"
+
 // What the modem made of the four steps of a read or a write, so the window can say at the
 // end which steps went unanswered. A step's own send failure is reported by the step at
 // once; everything else is learnt from the replies as they are interpreted.
@@ -15,7 +17,7 @@
 // refused.
 class StepReplies {
  public:
-  static constexpr int kStepCount = 4;
+  static constexpr int kStepCount = protocol::kWindowFieldCount;
 
   enum class Kind { None, Read, Write };
   enum class Outcome { NotSent, SendFailed, Waiting, Answered, Refused };

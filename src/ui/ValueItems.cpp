@@ -6,13 +6,13 @@ namespace valueItems {
 
 QStringList serialSpeeds() {
   QStringList items;
-  for (const auto& speed : protocol::kSerialSpeeds) items << QString::fromLatin1(speed.text);
+  for (const auto& speed : protocol::kWindowSerialSpeeds) items << QString::fromLatin1(speed.text);
   return items;
 }
 
 QStringList airRates() {
   QStringList items;
-  for (const auto& rate : protocol::kAirRates) items << QString::fromLatin1(rate.text);
+  for (const auto& rate : protocol::kWindowAirRates) items << QString::fromLatin1(rate.text);
   return items;
 }
 

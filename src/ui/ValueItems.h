@@ -3,7 +3,7 @@
 #include <QStringList>
 
 // The list items of the value sets whose items show the value as the modem writes it; the
-// values come from the protocol's tables (protocol/ValueTables.h).
+// values come from the protocol's tables (protocol/ValueTables.h), those marked as the window's.
 namespace valueItems {
 
 QStringList serialSpeeds();  // "1200" .. "38400"

@@ -82,6 +82,37 @@ TEST(ProvisionLog, ANewOrEmptyLogGetsTheHeaderTheSameHeaderContinuesAnotherIsRef
   }
 }
 
+TEST(ProvisionLog, ALogBegunUnderAnEarlierHeaderGoesOnWithItsOwnColumns) {
+  const struct {
+    const char* name;
+    const char* existing;
+    bool opens;
+    const char* after;  // once "4,\"x,y\",6,7" is appended under the header "a,b,c,d"
+  } cases[] = {
+      {"the header", "a,b,c,d\n1,2,3,4\n", true, "a,b,c,d\n1,2,3,4\n4,\"x,y\",6,7\n"},
+      {"an earlier header, columns added at the end", "a,b,c\n1,2,3\n", true,
+       "a,b,c\n1,2,3\n4,\"x,y\",6\n"},
+      {"an earlier header, a column added inside, CR LF", "a,d\r\n1,4\r\n", true,
+       "a,d\r\n1,4\r\n4,7\r\n"},
+      {"first columns it never had alone", "a,b\n", false, "a,b\n"},
+      {"another last column", "a,b,c,dd\n", false, "a,b,c,dd\n"},
+      {"more columns", "a,b,c,d,e\n", false, "a,b,c,d,e\n"},
+      {"a listed header with a column the header lacks", "a,x\n", false, "a,x\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeLogFiles files;
+    files.replace("line.csv", c.existing);
+    production::ProvisionLog log(files);
+    std::string error;
+    ASSERT_EQ(log.open("line.csv", "a,b,c,d", &error, {"a,b,c", "a,d", "a,x"}), c.opens) << error;
+    if (c.opens) {
+      ASSERT_TRUE(log.append("4,\"x,y\",6,7", &error)) << error;
+    }
+    EXPECT_EQ(files.contents("line.csv"), c.after);
+  }
+}
+
 TEST(ProvisionLog, TheEndOfTheLastWholeRecordRespectsQuotesWhereverTheTextIsSplit) {
   const struct {
     std::string text;

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include "RadioFixture.h"
 #include "support/SystemPaths.h"
@@ -105,6 +106,30 @@ TEST_F(EnglishWindow, HelpOpensTheEnglishGuideAndSaysSoWhenItIsMissing) {
   boxes.expect(BoxKind::Warning, "Cannot open the file " + systemWritten(path) + "!");
   window->helpAction->trigger();
   EXPECT_EQ(shell.opened, QStringList{path});
+}
+
+TEST_F(EnglishWindow, ListsTheValuesARefusedSettingTakesInEnglish) {
+  QTemporaryDir dir;
+  const struct {
+    const char* file;
+    QString box;
+  } cases[] = {
+      {R"({"air_rate": "10k"})",
+       "The settings file's value \"10k\" for \"air_rate\" is wrong; "
+       "expected \"2400\", \"4800\", \"10K\", \"20K\", \"50K\" or \"100K\"!"},
+      {R"({"channel": 0})",
+       "The settings file's value 0 for \"channel\" is wrong; expected 1 to 16!"},
+  };
+  for (const auto& c : cases) {
+    const QString path = dir.filePath("bad.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.file);
+    file.close();
+    boxes.expect(BoxKind::Warning, c.box);
+    window->loadSettingsFile(path);
+    EXPECT_EQ(boxes.outstanding(), 0) << c.file;
+  }
 }
 
 TEST_F(EnglishWindow, CountsSendsInTheirPluralForms) {

@@ -154,13 +154,10 @@ inline const char* const kSettingsHalfSerialPair =
     QT_TRANSLATE_NOOP("MainWindow", "参数文件中键\"%1\"须与\"%2\"同时给出!");
 inline const char* const kSettingsNothingSet =
     QT_TRANSLATE_NOOP("MainWindow", "参数文件中没有任何参数!");
-inline const char* const kExpectedChannel = QT_TRANSLATE_NOOP("MainWindow", "1到16");
-inline const char* const kExpectedPower =
-    QT_TRANSLATE_NOOP("MainWindow", "\"high\"、\"middle\"或\"low\"");
-inline const char* const kExpectedAirRate =
-    QT_TRANSLATE_NOOP("MainWindow", "\"2400\"、\"4800\"、\"10K\"、\"20K\"、\"50K\"或\"100K\"");
-inline const char* const kExpectedSerialSpeed =
-    QT_TRANSLATE_NOOP("MainWindow", "1200、2400、4800、9600、19200或38400");
-inline const char* const kExpectedParity = QT_TRANSLATE_NOOP("MainWindow", "\"N\"、\"O\"或\"E\"");
+// The values a refused key takes, listed from the protocol's tables: a range, or the values
+// joined by the separator and, before the last, by the last pattern.
+inline const char* const kValueRange = QT_TRANSLATE_NOOP("MainWindow", "%1到%2");
+inline const char* const kValueSeparator = QT_TRANSLATE_NOOP("MainWindow", "、");
+inline const char* const kLastValue = QT_TRANSLATE_NOOP("MainWindow", "%1或%2");
 
 }  // namespace texts

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 
 #include "protocol/Commands.h"
+#include "protocol/Fields.h"
 #include "ui/OperationState.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MainWindowCommon.h"
@@ -25,7 +26,7 @@ void MainWindow::onReadChannelClicked() {
   if (WorkMode != Mode::Read) return refuse(qs(texts::kNotInRead));
   clearList(channelList);
   readChannelEdit->clear();
-  stepReplies.sent(1,
+  stepReplies.sent(protocol::windowStep(protocol::Field::Channel),
                    sendAndReport(bytes(protocol::kReadChannelCommand), qs(texts::kReadingChannel),
                                  qs(texts::kReadChannelFailed), qs(texts::kReadFailedBox)));
 }
@@ -33,14 +34,15 @@ void MainWindow::onReadChannelClicked() {
 void MainWindow::onReadPowerClicked() {
   if (WorkMode != Mode::Read) return refuse(qs(texts::kNotInRead));
   clearList(powerList);
-  stepReplies.sent(2, sendAndReport(bytes(protocol::kReadPowerCommand), qs(texts::kReadingPower),
-                                    qs(texts::kReadPowerFailed), qs(texts::kReadFailedBox)));
+  stepReplies.sent(protocol::windowStep(protocol::Field::Power),
+                   sendAndReport(bytes(protocol::kReadPowerCommand), qs(texts::kReadingPower),
+                                 qs(texts::kReadPowerFailed), qs(texts::kReadFailedBox)));
 }
 
 void MainWindow::onReadAirRateClicked() {
   if (WorkMode != Mode::Read) return refuse(qs(texts::kNotInRead));
   clearList(airRateList);
-  stepReplies.sent(3,
+  stepReplies.sent(protocol::windowStep(protocol::Field::AirRate),
                    sendAndReport(bytes(protocol::kReadAirRateCommand), qs(texts::kReadingAirRate),
                                  qs(texts::kReadAirRateFailed), qs(texts::kReadFailedBox)));
 }
@@ -49,6 +51,7 @@ void MainWindow::onReadSerialClicked() {
   if (WorkMode != Mode::Read) return refuse(qs(texts::kNotInRead));
   clearList(serialSpeedList);
   clearList(serialParityList);
-  stepReplies.sent(4, sendAndReport(bytes(protocol::kReadSerialCommand), qs(texts::kReadingSerial),
-                                    qs(texts::kReadSerialFailed), qs(texts::kReadFailedBox)));
+  stepReplies.sent(protocol::windowStep(protocol::Field::Serial),
+                   sendAndReport(bytes(protocol::kReadSerialCommand), qs(texts::kReadingSerial),
+                                 qs(texts::kReadSerialFailed), qs(texts::kReadFailedBox)));
 }

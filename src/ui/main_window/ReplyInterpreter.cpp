@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "protocol/Fields.h"
 #include "protocol/Replies.h"
 #include "protocol/ValueTables.h"
 #include "ui/OperationState.h"
@@ -52,13 +53,13 @@ void MainWindow::interpretReply(const QByteArray& received, const Arrivals& arri
         detectionAnswered();
         break;
       case protocol::ReplyKind::Channel:
-        stepReplies.answered(1);
+        stepReplies.answered(protocol::windowStep(protocol::Field::Channel));
         selectByText(channelList, reply.value);
         frequencyEdit->setText(shown(reply.frequency));
         statusPanels->setPanelText(2, qs(texts::kChannelRead));
         break;
       case protocol::ReplyKind::Power:
-        stepReplies.answered(2);
+        stepReplies.answered(protocol::windowStep(protocol::Field::Power));
         if (reply.powerDigit) {
           if (const auto item =
                   protocol::powerItemForCode(static_cast<char>('0' + *reply.powerDigit)))
@@ -67,12 +68,12 @@ void MainWindow::interpretReply(const QByteArray& received, const Arrivals& arri
         statusPanels->setPanelText(2, qs(texts::kPowerRead));
         break;
       case protocol::ReplyKind::AirRate:
-        stepReplies.answered(3);
+        stepReplies.answered(protocol::windowStep(protocol::Field::AirRate));
         selectByText(airRateList, reply.value);
         statusPanels->setPanelText(2, qs(texts::kAirRateRead));
         break;
       case protocol::ReplyKind::Serial:
-        stepReplies.answered(4);
+        stepReplies.answered(protocol::windowStep(protocol::Field::Serial));
         serialSettingsAnswered(reply.value, reply.parityLetter);
         break;
       case protocol::ReplyKind::Unrecognised:
@@ -146,6 +147,6 @@ void MainWindow::serialSettingsAnswered(const std::string& speed, std::optional<
   // a broadcast has taken over, a late reply only corrects what the window shows.
   const bool readIncomplete =
       stepReplies.kind() == StepReplies::Kind::Read && !stepReplies.complete();
-  if (ActionStep == 4 && !readIncomplete && !stepReplies.closed())
+  if (ActionStep == StepReplies::kStepCount && !readIncomplete && !stepReplies.closed())
     showGuardedBox(qs(texts::kReadDone));
 }

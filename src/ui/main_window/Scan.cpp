@@ -20,7 +20,7 @@ int MainWindow::currentProbe() {
   // port: its speed (the first item for an unknown code) and its parity (none for space,
   // mark or an unknown code).
   return protocol::probeIndexFor(
-             protocol::serialSpeedItemForCode(lineSettings::speedCode).value_or(0),
+             protocol::windowSerialSpeedItemForCode(lineSettings::speedCode).value_or(0),
              protocol::parityItemForCode(lineSettings::parityCode).value_or(2))
       .value_or(1);
 }

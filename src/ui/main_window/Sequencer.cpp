@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include "ui/OperationState.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MainWindowCommon.h"
@@ -12,19 +14,23 @@ struct Step {
   const char* failure;
 };
 
-const Step kReadSteps[4] = {
+const Step kReadSteps[] = {
     {texts::kSeqReadChannel, &MainWindow::onReadChannelClicked, texts::kReadChannelFailed},
     {texts::kSeqReadPower, &MainWindow::onReadPowerClicked, texts::kReadPowerFailed},
     {texts::kSeqReadAirRate, &MainWindow::onReadAirRateClicked, texts::kReadAirRateFailed},
     {texts::kSeqReadSerial, &MainWindow::onReadSerialClicked, texts::kReadSerialFailed},
 };
 
-const Step kWriteSteps[4] = {
+const Step kWriteSteps[] = {
     {texts::kSeqWriteChannel, &MainWindow::onWriteChannelClicked, texts::kWriteChannelFailed},
     {texts::kSeqWritePower, &MainWindow::onWritePowerClicked, texts::kWritePowerFailed},
     {texts::kSeqWriteAirRate, &MainWindow::onWriteAirRateClicked, texts::kWriteAirRateFailed},
     {texts::kSeqWriteSerial, &MainWindow::onWriteSerialClicked, texts::kWriteSerialFailed},
 };
+
+static_assert(std::size(kReadSteps) == StepReplies::kStepCount &&
+                  std::size(kWriteSteps) == StepReplies::kStepCount,
+              "a step for each field the window marks");
 
 struct OneShot {
   const QString& action;
@@ -38,7 +44,7 @@ void MainWindow::onStepTick() {
   const bool read = PendingAction == kActionRead;
   if (read || PendingAction == kActionWrite) {
     const Step* steps = read ? kReadSteps : kWriteSteps;
-    if (ActionStep < 1 || ActionStep > 4) {
+    if (ActionStep < 1 || ActionStep > StepReplies::kStepCount) {
       // A step number no step answers to: end the operation rather than stay busy.
       stepTimer->setEnabled(false);
       WorkMode = Mode::Idle;
@@ -46,7 +52,7 @@ void MainWindow::onStepTick() {
     }
     const int number = ActionStep;
     const Step& step = steps[number - 1];
-    if (number == 4) {
+    if (number == StepReplies::kStepCount) {
       stepTimer->setEnabled(false);
       statusPanels->setPanelText(2, qs(step.sequencerText));
       (this->*step.run)();

@@ -8,6 +8,7 @@
 
 #include "protocol/ChannelTable.h"
 #include "protocol/Commands.h"
+#include "protocol/Fields.h"
 #include "protocol/ValueTables.h"
 #include "settings/SettingsFile.h"
 #include "ui/OperationState.h"
@@ -31,11 +32,19 @@ std::optional<std::string> frequencyShown(const QLineEdit* edit) {
 }
 
 QString expectedValue(const std::string& key) {
-  if (key == "channel") return qs(texts::kExpectedChannel);
-  if (key == "power") return qs(texts::kExpectedPower);
-  if (key == "air_rate") return qs(texts::kExpectedAirRate);
-  if (key == "serial_speed") return qs(texts::kExpectedSerialSpeed);
-  return qs(texts::kExpectedParity);
+  const std::optional<protocol::KeyOfField> named = protocol::fieldOfKey(key);
+  if (!named) return {};
+  const protocol::ValueList list = protocol::valuesOfKey(named->field, named->keyIndex);
+  QStringList values;
+  for (const std::string& value : list.values) {
+    const QString text = QString::fromStdString(value);
+    values << (list.text ? QStringLiteral("\"%1\"").arg(text) : text);
+  }
+  if (values.isEmpty()) return {};
+  if (list.range) return qs(texts::kValueRange).arg(values.first(), values.last());
+  const QString last = values.takeLast();
+  if (values.isEmpty()) return last;
+  return qs(texts::kLastValue).arg(values.join(qs(texts::kValueSeparator)), last);
 }
 
 // The window's words for a refused file.
@@ -64,9 +73,7 @@ QString faultText(const settings::Fault& fault, const QString& path) {
     case FaultKind::BadValue:
       return qs(texts::kSettingsBadValue).arg(key, value, expectedValue(fault.key));
     case FaultKind::HalfSerialPair:
-      return qs(texts::kSettingsHalfSerialPair)
-          .arg(key,
-               key == "serial_speed" ? QStringLiteral("parity") : QStringLiteral("serial_speed"));
+      return qs(texts::kSettingsHalfSerialPair).arg(key, QString::fromStdString(fault.detail));
     case FaultKind::NothingSet:
       return qs(texts::kSettingsNothingSet);
   }

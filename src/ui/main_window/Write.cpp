@@ -1,6 +1,7 @@
 #include <QComboBox>
 
 #include "protocol/Commands.h"
+#include "protocol/Fields.h"
 #include "ui/OperationState.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MainWindowCommon.h"
@@ -33,25 +34,29 @@ bool MainWindow::sendSetting(const std::optional<std::string>& command, const ch
 
 void MainWindow::onWriteChannelClicked() {
   if (WorkMode != Mode::Write) return refuse(qs(texts::kNotInWrite));
-  stepReplies.sent(1, sendSetting(protocol::channelCommand(textOf(channelList)),
-                                  texts::kWritingChannel, texts::kWriteChannelFailed));
+  stepReplies.sent(protocol::windowStep(protocol::Field::Channel),
+                   sendSetting(protocol::channelCommand(textOf(channelList)),
+                               texts::kWritingChannel, texts::kWriteChannelFailed));
 }
 
 void MainWindow::onWritePowerClicked() {
   if (WorkMode != Mode::Write) return refuse(qs(texts::kNotInWrite));
-  stepReplies.sent(2, sendSetting(protocol::powerCommand(powerList->currentIndex()),
-                                  texts::kWritingPower, texts::kWritePowerFailed));
+  stepReplies.sent(protocol::windowStep(protocol::Field::Power),
+                   sendSetting(protocol::powerCommand(powerList->currentIndex()),
+                               texts::kWritingPower, texts::kWritePowerFailed));
 }
 
 void MainWindow::onWriteAirRateClicked() {
   if (WorkMode != Mode::Write) return refuse(qs(texts::kNotInWrite));
-  stepReplies.sent(3, sendSetting(protocol::airRateCommand(textOf(airRateList)),
-                                  texts::kWritingAirRate, texts::kWriteAirRateFailed));
+  stepReplies.sent(protocol::windowStep(protocol::Field::AirRate),
+                   sendSetting(protocol::airRateCommand(textOf(airRateList)),
+                               texts::kWritingAirRate, texts::kWriteAirRateFailed));
 }
 
 void MainWindow::onWriteSerialClicked() {
   if (WorkMode != Mode::Write) return refuse(qs(texts::kNotInWrite));
   const auto letter = protocol::parityLetter(serialParityList->currentIndex());
-  stepReplies.sent(4, sendSetting(protocol::serialCommand(textOf(serialSpeedList), letter),
-                                  texts::kWritingSerial, texts::kWriteSerialFailed));
+  stepReplies.sent(protocol::windowStep(protocol::Field::Serial),
+                   sendSetting(protocol::serialCommand(textOf(serialSpeedList), letter),
+                               texts::kWritingSerial, texts::kWriteSerialFailed));
 }
