@@ -1,5 +1,8 @@
 #include "station/SettingsFaultText.h"
 
+#include <QStringList>
+
+#include "protocol/Fields.h"
 #include "ui/main_window/MainWindowCommon.h"
 #include "ui/main_window/MainWindowTexts.h"
 
@@ -7,12 +10,21 @@ namespace station {
 
 namespace {
 
+// The values a key takes, as the main window words them.
 QString expectedValue(const std::string& key) {
-  if (key == "channel") return qs(::texts::kExpectedChannel);
-  if (key == "power") return qs(::texts::kExpectedPower);
-  if (key == "air_rate") return qs(::texts::kExpectedAirRate);
-  if (key == "serial_speed") return qs(::texts::kExpectedSerialSpeed);
-  return qs(::texts::kExpectedParity);
+  const std::optional<protocol::KeyOfField> named = protocol::fieldOfKey(key);
+  if (!named) return {};
+  const protocol::ValueList list = protocol::valuesOfKey(named->field, named->keyIndex);
+  QStringList values;
+  for (const std::string& value : list.values) {
+    const QString text = QString::fromStdString(value);
+    values << (list.text ? QStringLiteral("\"%1\"").arg(text) : text);
+  }
+  if (values.isEmpty()) return {};
+  if (list.range) return qs(::texts::kValueRange).arg(values.first(), values.last());
+  const QString last = values.takeLast();
+  if (values.isEmpty()) return last;
+  return qs(::texts::kLastValue).arg(values.join(qs(::texts::kValueSeparator)), last);
 }
 
 }  // namespace
@@ -42,9 +54,7 @@ QString settingsFaultText(const settings::Fault& fault, const QString& path) {
     case FaultKind::BadValue:
       return qs(::texts::kSettingsBadValue).arg(key, value, expectedValue(fault.key));
     case FaultKind::HalfSerialPair:
-      return qs(::texts::kSettingsHalfSerialPair)
-          .arg(key,
-               key == "serial_speed" ? QStringLiteral("parity") : QStringLiteral("serial_speed"));
+      return qs(::texts::kSettingsHalfSerialPair).arg(key, QString::fromStdString(fault.detail));
     case FaultKind::NothingSet:
       return qs(::texts::kSettingsNothingSet);
   }

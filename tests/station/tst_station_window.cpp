@@ -40,7 +40,7 @@ TEST_F(StationWindowTest, StartChecksEverythingFirstAndSendsNothingOnAFault) {
        false,
        utf8("日志文件无法打开: ") + otherCsv +
            "\nits first line is not the provision log's header (" +
-           production::kProvisionLogHeader + ")"},
+           QString::fromStdString(production::kProvisionLogHeader) + ")"},
   };
   for (const Case& c : cases) {
     station::StationWindow& station = open(c.arguments);
