@@ -39,10 +39,37 @@ else()
   include(InstallRequiredSystemLibraries)
 endif()
 
+# The libraries above come with their debug sections (libstdc++ is 23 MB with them), which
+# CPACK_STRIP_FILES leaves alone as it strips only installed targets: strip them once they are
+# in place.
+if(CMAKE_STRIP)
+  install(CODE "
+    file(GLOB_RECURSE deployed_libraries \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
+    foreach(library IN LISTS deployed_libraries)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug \"\${library}\"
+                      RESULT_VARIABLE stripped)
+      if(NOT stripped EQUAL 0)
+        message(FATAL_ERROR \"${CMAKE_STRIP} failed on \${library}\")
+      endif()
+    endforeach()")
+endif()
+
 # The guides (readme.txt in Chinese, readme-en.txt in English) beside the programs, where the
-# help item finds them; the licences as text files Windows opens.
+# help item finds them, as UTF-8 with a byte-order mark and CR LF line ends: without the mark
+# an older Notepad reads the Chinese guide in the system's code page. The licences as text
+# files Windows opens.
 file(GLOB dravlin_guides CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/readme*.txt")
-install(FILES ${dravlin_guides} DESTINATION .)
+string(ASCII 239 187 191 dravlin_utf8_mark)
+foreach(guide IN LISTS dravlin_guides)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${guide}")
+  file(READ "${guide}" guide_text)
+  string(REPLACE "\r\n" "\n" guide_text "${guide_text}")
+  string(REPLACE "\n" "\r\n" guide_text "${guide_text}")
+  get_filename_component(guide_name "${guide}" NAME)
+  file(WRITE "${PROJECT_BINARY_DIR}/packaging/windows/${guide_name}"
+       "${dravlin_utf8_mark}${guide_text}")
+  install(FILES "${PROJECT_BINARY_DIR}/packaging/windows/${guide_name}" DESTINATION .)
+endforeach()
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
 # What the Start menu's console entry runs; beside the programs, it works from the archive too.
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/windows/dravlin-console.cmd" DESTINATION .)
@@ -57,7 +84,15 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration tool for the KD-MW806 UHF radio data modem")
 set(CPACK_PACKAGE_FILE_NAME "dravlin-${PROJECT_VERSION}-win64")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Dravlin")
-set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+# The licence page shows Dravlin's licence and Qt's, whose libraries the setup installs.
+set(dravlin_setup_licence "${PROJECT_BINARY_DIR}/packaging/windows/LICENSE-setup.txt")
+file(READ "${PROJECT_SOURCE_DIR}/LICENSE" dravlin_licence_text)
+file(READ "${PROJECT_SOURCE_DIR}/packaging/windows/Qt-LICENSE.txt" dravlin_qt_licence_text)
+file(WRITE "${dravlin_setup_licence}"
+     "${dravlin_licence_text}\n\n${dravlin_qt_licence_text}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/LICENSE"
+             "${PROJECT_SOURCE_DIR}/packaging/windows/Qt-LICENSE.txt")
+set(CPACK_RESOURCE_FILE_LICENSE "${dravlin_setup_licence}")
 set(CPACK_STRIP_FILES ON)
 # The setup program's own name says what it is; the archive keeps the plain name.
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/packaging/CPackWindows.cmake")
@@ -74,8 +109,28 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Dravlin")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "dravlin.exe")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# A 64-bit setup program, like the programs it installs.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The programs' icon on the setup program and the uninstaller; no NSIS line at the pages' foot.
+set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/packaging/windows/dravlin.ico")
+set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/packaging/windows/dravlin.ico")
+# The Apps entry's size, folder and silent removal, and its flags as numbers, which is how
+# Windows reads them. CPack's uninstaller removes Software\Dravlin\Dravlin; the vendor key
+# above it goes too once it is empty. (Uninstall.exe /S returns at once: NSIS copies the
+# uninstaller to a temporary folder and runs it from there.)
+set(dravlin_apps_key "Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Dravlin")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
+    "!include FileFunc.nsh
+  \\\${GetSize} '$INSTDIR' '/S=0K' $0 $1 $2
+  WriteRegDWORD SHCTX '${dravlin_apps_key}' 'EstimatedSize' $0
+  WriteRegStr SHCTX '${dravlin_apps_key}' 'InstallLocation' '$INSTDIR'
+  WriteRegStr SHCTX '${dravlin_apps_key}' 'QuietUninstallString' '$\\\\\\\"$INSTDIR\\\\Uninstall.exe$\\\\\\\" /S'
+  WriteRegDWORD SHCTX '${dravlin_apps_key}' 'NoModify' 1
+  WriteRegDWORD SHCTX '${dravlin_apps_key}' 'NoRepair' 1")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+    "DeleteRegKey SHCTX 'Software\\\\Dravlin\\\\Dravlin'
+  DeleteRegKey /ifempty SHCTX 'Software\\\\Dravlin'")
+# A 64-bit setup program, like the programs it installs. (CPack's own branding setting always
+# asks for a trim that makensis has only on Windows.)
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\nBrandingText \\\" \\\"")
 # Start-menu entries: the window, and a console (dravlin-console.cmd) whose PATH finds
 # dravlin-cli and which works in the user's Documents: NSIS gives a shortcut the start folder
 # of the install, as the installing user, where a standard user cannot write. (CPack writes

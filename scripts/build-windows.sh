@@ -7,7 +7,8 @@
 #
 #   scripts/build-windows.sh [-DOPTION=VALUE ...] [TARGET ...]
 #
-# -D options go to CMake; targets replace the two programs (e.g. protocol_tests).
+# -D options go to CMake; targets replace the two programs (e.g. protocol_tests). BUILD_JOBS
+# limits the parallel jobs (every core by default).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${WINDOWS_BUILD_DIR:-$root/build-windows}"
@@ -45,4 +46,4 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" --preset windows-cross "${launcher[@]}" \
   -DQT_HOST_PATH="$qt/host" -DCMAKE_PREFIX_PATH="$qt/windows" \
   ${cmake_options[@]+"${cmake_options[@]}"} >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+cmake --build "$build" -j"${BUILD_JOBS:-$(nproc)}" --target "${targets[@]}"

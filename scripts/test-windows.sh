@@ -16,8 +16,11 @@
 #   LINUX_BUILD    the Linux build folder ($BUILD_DIR or build/), with dravlin-modem-sim
 #   WINEDEBUG      -all
 #   WINEDLLOVERRIDES  no Mono, Gecko or menu builder
-# Wine has neither Microsoft YaHei nor SimSun: Chinese comes from the Linux fonts
-# (fonts-wqy-zenhei) through fontconfig.
+#   FONTCONFIG_FILE   the stage's font pin: a fontconfig file (WINDOWS_BUILD/fonts/fonts.conf)
+#                     that knows only the font files the stage installs (fonts-wqy-zenhei),
+#                     with its own cache folder beside it
+# Wine has neither Microsoft YaHei nor SimSun: Chinese comes from the Linux fonts through
+# fontconfig, so the pin keeps other fonts on the machine out of the screenshots.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export LANG=C.UTF-8
@@ -31,7 +34,8 @@ if [ ! -f "$archive" ]; then
   exit 0
 fi
 started=$SECONDS
-"$root/scripts/install-deps.sh" wine wine64 nsis xvfb xauth unzip file fonts-wqy-zenhei
+"$root/scripts/install-deps.sh" wine wine64 nsis xvfb xauth unzip file icoutils fontconfig \
+  fonts-wqy-zenhei
 
 # The serial suite inspects Linux devices (lock files, /dev/serial/by-id) and stays on Linux.
 suites=(protocol settings platform app sim cli ui station)
@@ -55,6 +59,26 @@ export WINEDEBUG=-all
 # No menu builder: it would turn the setup program's shortcuts into Linux menu entries.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEPREFIX="$build/wine-prefix"
+
+# The font pin, in place before Wine first starts (a prefix keeps the fonts it found).
+pinned_fonts=("$(dpkg -L fonts-wqy-zenhei | grep -E '\.tt[cf]$' | head -1)")
+fonts="$build/fonts"
+rm -rf "$fonts"
+mkdir -p "$fonts/files"
+ln -s "${pinned_fonts[@]}" "$fonts/files/"
+cat >"$fonts/fonts.conf" <<FONTS
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>$fonts/files</dir>
+  <cachedir>$fonts/cache</cachedir>
+</fontconfig>
+FONTS
+export FONTCONFIG_FILE="$fonts/fonts.conf"
+matched="$(fc-match -f '%{file}' 'sans-serif:lang=zh-cn')"
+[ "$(realpath "$matched")" = "$(realpath "${pinned_fonts[0]}")" ] ||
+  fail "under the font pin sans-serif:lang=zh-cn is $matched, not ${pinned_fonts[0]}"
+echo "fonts pinned: $(basename "${pinned_fonts[0]}") (fonts-wqy-zenhei $(dpkg-query -W -f '${Version}' fonts-wqy-zenhei))"
 export WINDOWS_BUILD="$build"
 export LINUX_BUILD="$linux_build"
 # A Windows path on Wine's Z: drive, which is the Linux root.

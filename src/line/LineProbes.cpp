@@ -27,12 +27,12 @@ std::vector<LineSpec> probeOrderFrom(const LineSpec& first) {
   return order;
 }
 
-bool applyProbeLine(int sioPort, const LineSpec& line) {
+int applyProbeLine(int sioPort, const LineSpec& line) {
   const auto speed = protocol::serialSpeedItemForBaud(line.speed);
   const auto parity = protocol::parityItemForLetter(line.parity);
-  return speed && parity &&
-         sio_ioctl(sioPort, protocol::kSerialSpeeds[*speed].code,
-                   protocol::kParities[*parity].code | kBits8 | kStop1) == kSioOk;
+  if (!speed || !parity) return kSioBadParam;
+  return sio_ioctl(sioPort, protocol::kSerialSpeeds[*speed].code,
+                   protocol::kParities[*parity].code | kBits8 | kStop1);
 }
 
 }  // namespace production

@@ -4,7 +4,9 @@
 //   probeForLine()     the probe table's entry for a speed and parity, nullopt for none
 //   probeOrderFrom()   the 18 settings in the window's order, starting from the given ones;
 //                      a line the window does not scan comes first, before the 18
-//   applyProbeLine()   sets a port's speed and parity (8 data bits, 1 stop bit)
+//   applyProbeLine()   sets a port's speed and parity (8 data bits, 1 stop bit): the
+//                      sio_ioctl result (kSioLineRefused when the system refuses the
+//                      setting), kSioBadParam for a speed or parity outside the tables
 
 #include <optional>
 #include <vector>
@@ -16,6 +18,6 @@ namespace production {
 
 std::optional<protocol::Probe> probeForLine(const LineSpec& line);
 std::vector<LineSpec> probeOrderFrom(const LineSpec& first);
-bool applyProbeLine(int sioPort, const LineSpec& line);
+int applyProbeLine(int sioPort, const LineSpec& line);
 
 }  // namespace production

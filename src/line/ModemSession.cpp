@@ -304,9 +304,15 @@ void ModemSession::start() {
 ModemSession::LineSet ModemSession::setLine(const LineSpec& line) {
   if (!probeForLine(line)) return LineSet::Refused;
   line_ = line;
-  if (applyProbeLine(port_, line)) return LineSet::Yes;
-  // A port that still answers refused these settings; one that does not has gone.
-  return sio_iqueue(port_) < 0 ? LineSet::PortLost : LineSet::Refused;
+  // The serial layer tells a setting the system refuses on a port still there from a lost port.
+  switch (applyProbeLine(port_, line)) {
+    case kSioOk:
+      return LineSet::Yes;
+    case kSioLineRefused:
+      return LineSet::Refused;
+    default:
+      return LineSet::PortLost;
+  }
 }
 
 bool ModemSession::applyLine(const LineSpec& line) {

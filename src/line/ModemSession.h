@@ -28,11 +28,11 @@
 //   found only when it answers a probe again, at the settings of that probe or else of the one
 //   before. finished() turns true once, then onFinished runs; result() holds the port's reason,
 //   status and findings. A port that fails under the session (unplugged) ends it at once; a line
-//   setting the system refuses ends it with Reason::LineSettingRefused, except in the search, which
-//   leaves that probe out (Reason::NoModemLinesRefused when nothing answers elsewhere). A write
-//   reports each setting as acknowledged, refused, sent without an answer, or not sent, and what
-//   its read-back found. progress() tells the phase as a value; onProgress runs at each change. The
-//   commands sent are the window's, composed by the protocol functions.
+//   setting the system refuses (kSioLineRefused) ends it with Reason::LineSettingRefused, except in
+//   the search, which leaves that probe out (Reason::NoModemLinesRefused when nothing answers
+//   elsewhere). A write reports each setting as acknowledged, refused, sent without an answer, or
+//   not sent, and what its read-back found. progress() tells the phase as a value; onProgress runs
+//   at each change. The commands sent are the window's, composed by the protocol functions.
 
 #include <functional>
 #include <memory>

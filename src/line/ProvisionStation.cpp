@@ -122,9 +122,13 @@ void ProvisionStation::discardInput() {
 }
 
 ProvisionStation::Sent ProvisionStation::sendProbe(const LineSpec& line, int* waitMs) {
-  if (!applyProbeLine(port_, line)) {
-    // A port that still answers refused these settings; one that does not has gone.
-    return sio_iqueue(port_) < 0 ? Sent::PortFailed : Sent::LineRefused;
+  switch (applyProbeLine(port_, line)) {
+    case kSioOk:
+      break;
+    case kSioLineRefused:
+      return Sent::LineRefused;
+    default:
+      return Sent::PortFailed;
   }
   discardInput();
   const std::string& probe = protocol::kProbeCommand;

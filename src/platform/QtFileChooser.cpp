@@ -5,23 +5,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include "platform/DialogFolder.h"
-
-namespace {
-
-// Qt's file dialogs write their history, last folder and view to the user's QtProject
-// settings when they close, and read them back in every later run. This program keeps
-// nothing between runs, so those settings are pointed where nothing can be written; the
-// dialogs still find their way within a run through the folder remembered here. Done as a
-// dialog opens, so that a run without one never touches Qt's settings.
-void keepFileDialogsForThisRun() {
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
-}
-
-}  // namespace
+#include "platform/FileDialogTraces.h"
 
 QString filterSuffix(const QString& filter) {
   static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
@@ -31,7 +18,7 @@ QString filterSuffix(const QString& filter) {
 
 QString QtFileChooser::saveFileName(QWidget* parent, const QString& caption,
                                     const QString& suggested, const QString& filter) {
-  keepFileDialogsForThisRun();
+  const FileDialogTraces traces;
   const QString start = QDir(startFolder()).filePath(suggested);
   QFileDialog dialog(parent, caption, start, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -44,7 +31,7 @@ QString QtFileChooser::saveFileName(QWidget* parent, const QString& caption,
 
 QString QtFileChooser::openFileName(QWidget* parent, const QString& caption,
                                     const QString& filter) {
-  keepFileDialogsForThisRun();
+  const FileDialogTraces traces;
   return remember(QFileDialog::getOpenFileName(parent, caption, startFolder(), filter));
 }
 

@@ -155,7 +155,8 @@ int QtSerialBackend::baud(int port, int speedCode) {
   const auto rate = baudRateForCode(speedCode);
   if (!rate) return kSioBadParam;
   if (l->vanished) return kSioSystemFail;
-  return settled(*l->serial, l->serial->setBaudRate(*rate)) ? kSioOk : kSioSystemFail;
+  if (settled(*l->serial, l->serial->setBaudRate(*rate))) return kSioOk;
+  return l->vanished ? kSioSystemFail : kSioLineRefused;
 }
 
 // Qt leaves PARODD set when switching from odd to no parity; harmless on a UART, but a
@@ -180,7 +181,8 @@ int QtSerialBackend::ioctl(int port, int speedCode, int mode) {
       settled(serial, clearOddFlagForNoParity(serial, config->parity)) &&
       settled(serial, serial.setParity(qtParity(config->parity))) &&
       settled(serial, serial.setFlowControl(QSerialPort::NoFlowControl));
-  return applied && !l->vanished ? kSioOk : kSioSystemFail;
+  if (l->vanished) return kSioSystemFail;
+  return applied ? kSioOk : kSioLineRefused;
 }
 
 int QtSerialBackend::write(int port, const char* buf, int len) {

@@ -11,12 +11,13 @@
 //                           closed and opened again, so a vanished device can recover.
 //   close(port)             0 when it was open, else kSioBadPort.
 //   baud(port, speed)       0 and the speed is set; kSioBadPort when not open, kSioBadParam
-//                           for an unknown speed code, kSioSystemFail when refused.
+//                           for an unknown speed code, kSioLineRefused when refused
+//                           (kSioSystemFail once the device vanished).
 //   ioctl(port, speed, mode) 0 once speed, data bits, stop bits and parity are set (flow
 //                           control off; framing a device cannot take, such as parity on a
 //                           pseudo-terminal, counts as set); kSioBadPort when not open,
-//                           kSioBadParam for an invalid code or mode, kSioSystemFail when
-//                           refused.
+//                           kSioBadParam for an invalid code or mode, kSioLineRefused when
+//                           refused (kSioSystemFail once the device vanished).
 //   write(port, buf, len)   len once every byte reached the device; kSioBadPort when not
 //                           open, kSioBadParam when len < 0, kSioSystemFail when the device
 //                           vanished, kSioWriteTimeout (output discarded) when the device

@@ -21,6 +21,7 @@ constexpr int kSioBadPort = -1;        // port not open (or no such port number)
 constexpr int kSioOpenFail = -5;       // device missing or busy
 constexpr int kSioBadParam = -7;       // a parameter is out of range
 constexpr int kSioSystemFail = -8;     // the operating system refused the call
+constexpr int kSioLineRefused = -9;    // the open port refused a speed or framing
 constexpr int kSioAbortWrite = -11;    // the write was aborted
 constexpr int kSioWriteTimeout = -12;  // the write did not complete in time
 

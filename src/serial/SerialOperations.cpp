@@ -48,7 +48,7 @@ bool SerialOperations::openPort(int port) {
 bool SerialOperations::setLineSettings(int port, int speedCode, int dataBitsCode, int stopBitsCode,
                                        int parityCode) {
   const int baudResult = sio_baud(port, speedCode);
-  if (baudResult == kSioSystemFail) {
+  if (baudResult == kSioSystemFail || baudResult == kSioLineRefused) {
     boxes_.warning(translated(kWin32Failed));
     return false;
   }
@@ -61,6 +61,7 @@ bool SerialOperations::setLineSettings(int port, int speedCode, int dataBitsCode
     case kSioOk:
       return true;
     case kSioSystemFail:
+    case kSioLineRefused:
       boxes_.warning(translated(kWin32Failed));
       return false;
     case kSioBadPort:

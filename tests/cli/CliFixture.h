@@ -19,9 +19,9 @@
 // Serves each port number from its own backend, so several simulated modems hang on one
 // sio_* layer; before a write reaches a port, an optional hook sees the bytes (to unplug
 // the device or change the modem at that moment); line settings that refusesLine names are
-// refused as a driver refuses a speed its device cannot run, the port staying usable; stray bytes
-// are read before the port's own (they raise no input notification: a session takes them with the
-// next arrival, or at its deadline).
+// refused (kSioLineRefused) as a driver refuses a speed its device cannot run, the port staying
+// usable; stray bytes are read before the port's own (they raise no input notification: a
+// session takes them with the next arrival, or at its deadline).
 class PortRouter : public SerialBackend {
  public:
   std::map<int, SerialBackend*> ports;
@@ -40,7 +40,7 @@ class PortRouter : public SerialBackend {
   }
   int ioctl(int port, int code, int mode) override {
     if (at(port) && refusesLine && refusesLine(port, code) && at(port)->iqueue(port) >= 0)
-      return kSioSystemFail;
+      return kSioLineRefused;
     return at(port) ? at(port)->ioctl(port, code, mode) : kSioBadPort;
   }
   int write(int port, const char* buf, int len) override {
@@ -69,6 +69,31 @@ class PortRouter : public SerialBackend {
     const auto it = ports.find(port);
     return it == ports.end() ? nullptr : it->second;
   }
+};
+
+// Passes everything to a port's backend, but answers its line settings at one speed with a
+// chosen result (a refusal, or a failed system call) while the port stays readable.
+class LineSettingAnswer : public SerialBackend {
+ public:
+  LineSettingAnswer(SerialBackend& port, int speedCode, int answer)
+      : port_(port), speedCode_(speedCode), answer_(answer) {}
+  int open(int port) override { return port_.open(port); }
+  int close(int port) override { return port_.close(port); }
+  int baud(int port, int code) override { return port_.baud(port, code); }
+  int ioctl(int port, int code, int mode) override {
+    return code == speedCode_ ? answer_ : port_.ioctl(port, code, mode);
+  }
+  int write(int port, const char* buf, int len) override { return port_.write(port, buf, len); }
+  int read(int port, char* buf, int len) override { return port_.read(port, buf, len); }
+  int iqueue(int port) override { return port_.iqueue(port); }
+  bool watchInput(int port, std::function<void()> onInput) override {
+    return port_.watchInput(port, std::move(onInput));
+  }
+
+ private:
+  SerialBackend& port_;
+  int speedCode_;
+  int answer_;
 };
 
 // The command-line engine on the virtual clock, with simulated modems in-process on ports

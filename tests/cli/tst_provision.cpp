@@ -613,6 +613,28 @@ TEST_F(Provision, LineSettingsThePortRefusesAreLeftOutAndSaidAsWhatTheyAre) {
   EXPECT_EQ(refusedEverywhere->exitStatus(), production::kPortUnavailable);
 }
 
+// A line setting that fails otherwise than refused is a port gone, even one whose input still
+// reads: the station waits for the device and opens it again, and leaves no probe out.
+TEST_F(Provision, ALineSettingThatFailsOtherwiseThanRefusedIsAPortGone) {
+  addLine({});
+  LineSettingAnswer failing(link(), kB19200, kSioSystemFail);
+  router.ports[1] = &failing;
+  openReporter();
+  auto run = makeRun({"provision", "--from", "unit.json"});
+  std::vector<production::StationPhase> phases;
+  run->onStatus = [&](const production::StationStatus& status) {
+    if (phases.empty() || phases.back() != status.phase) phases.push_back(status.phase);
+  };
+  EXPECT_FALSE(drive(*run, 12000));
+  EXPECT_NE(std::find(phases.begin(), phases.end(), production::StationPhase::WaitingForDevice),
+            phases.end());
+  EXPECT_GE(router.opens, 2) << "the device is opened again";
+  EXPECT_TRUE(run->stations().at(0)->status().refusedLines.empty());
+  EXPECT_TRUE(records.empty());
+  run->requestStop();
+  router.ports[1] = &link();
+}
+
 // A unit whose read leaves a field unanswered is still configured: that field counts as
 // differing and is written with the others.
 TEST_F(Provision, AFieldTheReadLeftUnansweredIsWrittenLikeADifferingOne) {

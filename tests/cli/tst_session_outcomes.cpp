@@ -155,6 +155,86 @@ TEST_F(CliOutcome, AModemGoneAfterASettingReportsItSentButNotAcknowledged) {
                 error + "\"}");
 }
 
+// The serial layer's answer to a line setting decides: kSioLineRefused is a setting the system
+// refuses on a port that is still there, any other failure a port that has gone, whatever the
+// port's input queue still says.
+TEST_F(CliOutcome, TheSerialLayersAnswerToALineSettingTellsARefusalFromALostPort) {
+  using production::Reason;
+  const Lines serialChange = {"write", "--serial", "19200O", "--power", "low"};
+  struct Case {
+    const char* name;
+    Lines args;
+    ModemSettings modem;
+    int speedCode;
+    int answer;
+    Reason reason;
+    int status;
+    std::size_t refusedLines;
+    std::optional<production::LineSpec> foundAt;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"the search leaves a refused probe out and finds the modem elsewhere",
+       {"read"},
+       channel7Modem(),
+       kB9600,
+       kSioLineRefused,
+       Reason::None,
+       production::kDone,
+       1,
+       production::LineSpec{19200, 'O'},
+       ""},
+      {"a failure in the search is a lost port",
+       {"read"},
+       channel7Modem(),
+       kB9600,
+       kSioSystemFail,
+       Reason::PortLost,
+       production::kPortUnavailable,
+       0,
+       std::nullopt,
+       "the port failed (device unplugged?)"},
+      {"the line a serial change moves to, refused",
+       serialChange,
+       {},
+       kB19200,
+       kSioLineRefused,
+       Reason::LineSettingRefused,
+       production::kPortUnavailable,
+       0,
+       production::LineSpec{9600, 'N'},
+       "the system refused to set the port to 19200O (the device or its driver does not take "
+       "these line settings); acknowledged: power low, serial 19200O; sent, not acknowledged: "
+       "none; not sent: none"},
+      {"the line a serial change moves to, the port failing",
+       serialChange,
+       {},
+       kB19200,
+       kSioSystemFail,
+       Reason::PortLostInOperation,
+       production::kStoppedAnswering,
+       0,
+       production::LineSpec{9600, 'N'},
+       "the port failed during the operation (device unplugged?); acknowledged: power low, serial "
+       "19200O; sent, not acknowledged: none; not sent: none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    modems.clear();
+    addModem(c.modem);
+    LineSettingAnswer port(link(), c.speedCode, c.answer);
+    router.ports[1] = &port;
+    const Run r = run(c.args);
+    router.ports[1] = &link();
+    ASSERT_EQ(r.results.size(), 1u);
+    EXPECT_EQ(r.only().reason, c.reason);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.only().refusedLines.size(), c.refusedLines);
+    EXPECT_EQ(r.only().foundAt, c.foundAt);
+    EXPECT_EQ(r.only().message, c.message);
+  }
+}
+
 TEST_F(CliOutcome, WriteJsonListsEachFieldByItsState) {
   struct Case {
     const char* name;

@@ -150,17 +150,47 @@ def files_under(folder):
                   for top, _, names in os.walk(folder) for name in names)
 
 
+def fresh_home(s):
+    """A home folder of its own with the XDG folders inside it, and the environment naming it."""
+    home = os.path.join(s.workdir, "home")
+    os.makedirs(home)
+    return home, {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                  "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+                  "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+                  "XDG_STATE_HOME": os.path.join(home, ".local", "state")}
+
+
+def quit_from_menu(app):
+    """The menu's 退出 closes the window as a technician would, so whatever the program might
+    write at its end is written."""
+    menu = next(m for m in app.frame if m.getRole() == harness.pyatspi.ROLE_MENU_BAR)
+    top = next(item for item in menu if item.name == "帮助")
+    click(top)
+    click(wait_until(lambda: next((i for i in top[0] if i.name == "退出" and harness._showing(i)),
+                                  None), what="the help menu to open"))
+    wait_until(lambda: not app.alive(), what="the program to end")
+
+
+def test_a_cancelled_load_alone_stores_nothing(s):
+    """A run whose only file dialog is a cancelled load leaves the fresh home empty."""
+    s.simulator()
+    home, env = fresh_home(s)
+    app = s.dravlin(env=env)
+    choose_radio_menu_item(app, LOAD_ITEM)
+    wait_until(lambda: app._top_level("载入参数"), what="the file dialog")
+    app.key("Escape", caption="载入参数")
+    wait_until(lambda: app._top_level("载入参数") is None, what="the file dialog to close")
+    quit_from_menu(app)
+    check_equal(files_under(home), [], "the files in the fresh home")
+
+
 def test_nothing_is_stored_but_the_saved_file(s):
     """A save and a cancelled load in a fresh home leave the saved file alone there; within
     the run the load's dialog starts where the save went."""
     s.simulator("--channel", "7")
-    home = os.path.join(s.workdir, "home")
+    home, env = fresh_home(s)
     saved_dir = os.path.join(home, "settings")
     os.makedirs(saved_dir)
-    env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-           "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-           "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-           "XDG_STATE_HOME": os.path.join(home, ".local", "state")}
     app = s.dravlin(env=env)
     app.key("alt+r")
     app.answer("读取成功！", timeout=15)
@@ -175,12 +205,5 @@ def test_nothing_is_stored_but_the_saved_file(s):
     wait_until(lambda: app._top_level("载入参数"), what="the file dialog")
     app.key("Escape", caption="载入参数")
     wait_until(lambda: app._top_level("载入参数") is None, what="the file dialog to close")
-    # The menu's 退出 closes the window as a technician would, so whatever the program might
-    # write at its end is written.
-    menu = next(m for m in app.frame if m.getRole() == harness.pyatspi.ROLE_MENU_BAR)
-    top = next(item for item in menu if item.name == "帮助")
-    click(top)
-    click(wait_until(lambda: next((i for i in top[0] if i.name == "退出" and harness._showing(i)),
-                                  None), what="the help menu to open"))
-    wait_until(lambda: not app.alive(), what="the program to end")
+    quit_from_menu(app)
     check_equal(files_under(home), ["settings/modem.json"], "the files in the fresh home")

@@ -221,6 +221,8 @@ TEST_F(SerialOperationsTest, SetPortParamsTurnsCodesOfEitherCallIntoBoxes) {
       {-5, 0, true, {0, true, {}, ""}},
       {5, 0, true, {0, true, {}, ""}},
       {0, -8, true, {0, false, BoxKind::Warning, kWin32}},
+      {kSioLineRefused, 0, false, {0, false, BoxKind::Warning, kWin32}},
+      {0, kSioLineRefused, true, {0, false, BoxKind::Warning, kWin32}},
       {0, -1, true, {0, false, BoxKind::Warning, kNotOpen}},
       {0, -7, true, {0, false, {}, ""}},
       {-7, -12, true, {0, false, {}, ""}},

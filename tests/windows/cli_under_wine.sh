@@ -156,6 +156,60 @@ check "a device path that does not exist" 2 "" '\\.\COM12 does not exist' \
 check "a bare name is Windows' device of that name" 2 "" '\\.\nosuchport does not exist' \
   -- --port nosuchport read
 
+# Two operations in a row at one line setting: the session sets the line it found the modem
+# at again, which Wine refuses on a pseudo-terminal unless the backend leaves it alone. A
+# pseudo-terminal carries odd parity but not even, so 12 of the 18 settings can be told
+# apart; an even modem answers at none and reports its own parity, E.
+speeds=(1200 2400 4800 9600 19200 38400)
+for parities in "O O O O O O" "E N E N E N"; do
+  read -ra parity <<<"$parities"
+  ports=()
+  want=""
+  mappings=()
+  for i in "${!speeds[@]}"; do
+    com="COM$((i + 7))"
+    start_sim "speed$i$parities" --baud "${speeds[i]}" --parity "${parity[i]}"
+    mappings+=("$com" "$work/speed$i$parities")
+    ports+=(--port "$com")
+    want+="$com: channel 1 (485.88MHz), power high, air rate 2400, serial ${speeds[i]}${parity[i]}"$'\n'
+  done
+  map_coms "${mappings[@]}"
+  check "read on six ports at ${parities// /}" 0 "${want%$'\n'}" "" -- "${ports[@]}" read
+done
+for com in COM9 COM12; do
+  "$WINE" reg delete 'HKLM\Software\Wine\Ports' /v "$com" /f >/dev/null 2>&1
+done
+"$wineserver" -k >/dev/null 2>&1
+
+# A serial change followed by reads at the new setting, and back.
+check "write a serial change to 19200O" 0 \
+  "COM5: written: serial 19200O; read back and verified" "" -- --port COM5 write --serial 19200O
+check "read at 19200O" 0 "COM5: channel 3 (486.63MHz), power low, air rate 50K, serial 19200O" "" \
+  -- --port COM5 --line 19200O read
+check "write back to 9600N" 0 \
+  "COM5: written: serial 9600N; read back and verified" "" -- --port COM5 write --serial 9600N
+
+# Two units at odd parity on the production line, each found and set at the same line.
+cat >"$work/odd-units.jsonl" <<'UNITS'
+{"channel": 1, "power": "high", "air_rate": "2400", "serial_speed": 19200, "parity": "O"}
+{"channel": 2, "power": "high", "air_rate": "2400", "serial_speed": 19200, "parity": "O"}
+UNITS
+cat >"$work/odd-unit.json" <<'UNIT'
+{"channel": 5, "power": "low", "air_rate": "20K", "serial_speed": 19200, "parity": "O"}
+UNIT
+start_sim odd-line --units "$work/odd-units.jsonl" --present 6000 --absent 1200
+map_coms COM4 "$work/odd-line"
+"$WINE" "$cli" --port COM4 provision --from "$(windows_path "$work/odd-unit.json")" \
+  --log "$(windows_path "$work/odd-line.csv")" --count 2 >"$work/out" 2>"$work/err"
+status=$?
+if [ "$status" != 0 ] ||
+  ! tr -d '\r' <"$work/err" | grep -q '^dravlin-cli: 2 units: 2 done, 0 already set, 0 failed$'; then
+  fail "provision of two units at 19200O: status $status
+$(cat "$work/out" "$work/err" | tr -d '\r')"
+else
+  echo "ok   provision of two units at 19200O"
+fi
+
 if grep -q 'heard.*"\(YCXD\|RESET\|TXTEST\|OAS\)' "$work"/*.log; then
   fail "a command the runs above never ask for reached a modem"
 fi

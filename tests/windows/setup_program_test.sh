@@ -63,6 +63,53 @@ for guide in readme.txt readme-en.txt LICENSE.txt Qt-LICENSE.txt Qt-LGPL-3.0.txt
   grep -qx "$guide" "$work/portable.txt" || fail "the packages lack $guide"
 done
 
+echo "== resources, guides, debug sections"
+# Both programs carry an icon group (type 14), version information (16) and a manifest (24).
+for program in dravlin.exe dravlin-cli.exe; do
+  resources="$(wrestool -l "$portable/$program" 2>&1)"
+  for type in 14 16 24; do
+    grep -q -- "--type=$type " <<<"$resources" || fail "$program has no resource of type $type: $resources"
+  done
+  strings -el "$portable/$program" | grep -qx "The Dravlin developers" ||
+    fail "$program's version information names no company"
+done
+# The guides are UTF-8 with a byte-order mark and CR LF line ends, which every Notepad reads.
+for guide in readme.txt readme-en.txt; do
+  [ "$(head -c 3 "$portable/$guide" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "$guide does not start with a UTF-8 byte-order mark"
+  [ "$(grep -c $'\r$' "$portable/$guide")" = "$(wc -l <"$portable/$guide")" ] ||
+    fail "$guide has lines without CR LF"
+done
+while read -r dll; do
+  x86_64-w64-mingw32-objdump -h "$portable/$dll" | grep -q '\.debug_' &&
+    fail "$dll carries debug sections"
+done < <(grep -iE '\.dll$' "$work/portable.txt")
+echo "icons, version information and manifests; guides with BOM and CR LF; DLLs stripped"
+
+echo "== the setup's language"
+# The pages follow the system language: the first page's title is "Dravlin 安装" on a Chinese
+# system and "Dravlin Setup" on an English one. The setup is stopped on that page.
+setup_title() {
+  local title=""
+  LANG="$1" LC_ALL="$1" "$WINE" "$setup" >/dev/null 2>&1 &
+  for _ in $(seq 200); do
+    title="$(xwininfo -root -children 2>/dev/null | grep -F "(\"$(basename "$setup")\"" |
+      grep -o '"Dravlin [^"]*"' | head -1 || true)"
+    [ -n "$title" ] && break
+    sleep 0.1
+  done
+  "$wineserver" -k >/dev/null 2>&1 || true
+  "$wineserver" -w
+  wait || true
+  echo "$title"
+}
+for language in 'zh_CN.UTF-8 "Dravlin 安装"' 'en_US.UTF-8 "Dravlin Setup"'; do
+  title="$(setup_title "${language%% *}")"
+  [ "$title" = "${language#* }" ] ||
+    fail "the setup's first page under ${language%% *} is titled ${title:-nothing}, want ${language#* }"
+done
+echo "the setup's pages in Chinese and in English by the system language"
+
 echo "== silent install"
 installed="$WINEPREFIX/drive_c/Program Files/Dravlin"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Dravlin'
@@ -77,6 +124,25 @@ diff <(sort "$work/portable.txt" <(echo Uninstall.exe)) "$work/installed.txt" ||
   fail "no uninstaller registered under $uninstall_key"
 grep -qi 'Program Files\\Dravlin\\Uninstall.exe' "$work/reg.txt" ||
   fail "the registered uninstaller is not the installed one: $(cat "$work/reg.txt")"
+# The Apps entry's values, the flags as numbers.
+apps_value() {
+  "$WINE" reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$1 *\(REG_[A-Z_]*\) *\(.*\)\$/\1 \2/p"
+}
+for flag in NoModify NoRepair; do
+  [ "$(apps_value "$flag")" = "REG_DWORD 0x1" ] || fail "$flag is '$(apps_value "$flag")'"
+done
+[ "$(apps_value InstallLocation)" = 'REG_SZ C:\Program Files\Dravlin' ] ||
+  fail "InstallLocation is '$(apps_value InstallLocation)'"
+[ "$(apps_value QuietUninstallString)" = 'REG_SZ "C:\Program Files\Dravlin\Uninstall.exe" /S' ] ||
+  fail "QuietUninstallString is '$(apps_value QuietUninstallString)'"
+size="$(apps_value EstimatedSize)"
+installed_kib="$(du -sk "$installed" | cut -f1)"
+[[ "$size" =~ ^REG_DWORD\ 0x[0-9a-f]+$ ]] && [ $((${size#REG_DWORD })) -gt $((installed_kib / 2)) ] &&
+  [ $((${size#REG_DWORD })) -lt $((installed_kib * 2)) ] ||
+  fail "EstimatedSize is '$size' for $installed_kib KiB installed"
+echo "Apps entry: EstimatedSize $((${size#REG_DWORD })) KiB, InstallLocation, QuietUninstallString, NoModify, NoRepair"
+
 shortcuts="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Dravlin/*.lnk' -printf '%f\n' | sort | tr '\n' ',')"
 [ "$shortcuts" = "Dravlin command line.lnk,Dravlin production line.lnk,Dravlin.lnk,Uninstall.lnk," ] ||
   fail "the Start-menu entries are '$shortcuts'"
@@ -118,7 +184,9 @@ if [ -d "$installed" ]; then
   [ -z "$left" ] || fail "the uninstaller left: $left"
   fail "the uninstaller left the empty folder C:\\Program Files\\Dravlin"
 fi
-! "$WINE" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstaller left $uninstall_key"
+for key in "$uninstall_key" 'HKLM\Software\Dravlin' 'HKCU\Software\Dravlin'; do
+  ! "$WINE" reg query "$key" >/dev/null 2>&1 || fail "the uninstaller left $key"
+done
 [ -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Dravlin*' -print -quit)" ] ||
   fail "the uninstaller left the Start-menu entries"
 # Nothing else the setup program wrote stays either (the prefix's own files may change).

@@ -94,12 +94,13 @@ grep -q 'heard  "%^CTS' <(head -1 "$work/modem.log") || fail "the probe did not 
 grep -q '9600,even/none,8,1  heard' "$work/modem.log" || fail "line settings: $(head -1 "$work/modem.log")"
 
 if [ -f "$reference" ]; then
-  # Before the read: the texts, and the line COM1 was opened at in the status bar.
+  # Before the read: the texts, and the line COM1 was opened at in the status bar (clear of
+  # where the reference shows the box).
   same_region "$work/start.png" buttons 180x26+4+24
   same_region "$work/start.png" labels 96x340+82+122
-  same_region "$work/start.png" air-switch 330x95+378+130
+  same_region "$work/start.png" air-switch 330x86+378+130
   same_region "$work/start.png" air-power 160x210+548+260
-  same_region "$work/start.png" line-settings 160x16+106+568
+  same_region "$work/start.png" line-settings 160x16+106+545
   # After it: the menus, dimmed while the box is up; the values the modem holds in the
   # lists, the success box, the last step in the status bar.
   same_region "$work/read.png" menu-bar 240x18+2+2
@@ -111,8 +112,115 @@ if [ -f "$reference" ]; then
   IFS='x+' read -r box_width box_height box_left box_top <<<"$box"
   same_region "$work/read.png" box \
     "${box_width}x$box_height+$((box_left - left))+$((box_top - top))"
-  same_region "$work/read.png" status 400x16+272+568
+  same_region "$work/read.png" status 400x16+272+545
 else
   fail "no reference screenshot docs/windows-wine.png"
+fi
+
+# Two reads in a row of a modem at 19200 odd: the second starts at the line the first found,
+# which the window sets again.
+failures_before=$failures
+kill "$app_pid" 2>/dev/null
+wait "$app_pid" 2>/dev/null
+start_sim odd --baud 19200 --parity O --channel 4
+map_coms COM1 "$work/odd"
+# Started in the work folder, where the save below puts its file.
+cd "$work" || exit 1
+"$WINE" "$WINDOWS_BUILD/src/dravlin.exe" --lang zh --trace "$(windows_path "$work/odd-trace.txt")" \
+  >"$work/odd-app.out" 2>&1 &
+app_pid=$!
+window=""
+for _ in $(seq 600); do
+  window="$(top_level "KD-MW806设置软件")"
+  [ -z "$window" ] || break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window for the reads at 19200 odd within 60 s: $(cat "$work/odd-app.out")
+$(xwininfo -root -children | grep '("')
+$(ps -o pid,etime,args -u "$(id -u)" | grep -i '[w]ine\|[d]ravlin')"
+sleep 1
+IFS='x+' read -r width _ left top <<<"$window"
+for attempt in first second; do
+  xdotool mousemove $((left + width - 40)) $((top + 520)) click 1
+  sleep 0.3
+  xdotool key alt+r
+  box=""
+  for _ in $(seq 300); do
+    box="$(top_level "Dravlin")"
+    [ -z "$box" ] || break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no box after the $attempt read at 19200 odd"
+  sleep 0.5
+  xdotool key Return
+  for _ in $(seq 50); do
+    [ -z "$(top_level "Dravlin")" ] && break
+    sleep 0.1
+  done
+done
+tr -d "\r" <"$work/odd-trace.txt" >"$work/odd-trace.lf"
+grep -E ' SET -[0-9]+$' "$work/odd-trace.lf" &&
+  fail "a line setting failed in the reads at 19200 odd"
+reads="$(grep -o 'heard  "\(XD\|GL\|KZ\|CK\)\\r\\n"' "$work/odd.log" | sort | uniq -c |
+  awk '{print $1, $3}' | tr '\n' ' ')"
+[ "$reads" = '2 "CK\r\n" 2 "GL\r\n" 2 "KZ\r\n" 2 "XD\r\n" ' ] ||
+  fail "the modem at 19200 odd heard the reads $reads, want each twice"
+[ "$failures" = "$failures_before" ] && echo "ok   two reads in a row at 19200 odd"
+
+# A save and a cancelled load leave the registry's keys of Qt's dialogs and of this program
+# as they were; Wine's own keys change, so only these are looked at.
+registry_keys() {
+  for key in 'HKCU\Software\QtProject' 'HKCU\Software\Dravlin' 'HKLM\Software\Dravlin'; do
+    echo "$key: $("$WINE" reg query "$key" /s 2>&1 | tr -d '\r' | grep -v '^$')"
+  done
+}
+registry_keys >"$work/registry-before.txt"
+# press CAPTION BUTTON: waits for the file dialog CAPTION to open and clicks BUTTON, Save or
+# Cancel, at its place from the dialog's bottom right corner (Wine's dialog gets no keyboard
+# focus without a window manager, so keys do not reach it); then waits for it to close.
+press() {
+  local geometry="" right
+  for _ in $(seq 100); do
+    [ -n "$(top_level "$1")" ] && break
+    sleep 0.1
+  done
+  [ -n "$(top_level "$1")" ] || { fail "no file dialog $1"; return 1; }
+  case "$2" in
+    Save) right=102 ;;
+    Cancel) right=35 ;;
+  esac
+  # The dialog lays itself out after it shows: the click is repeated until it closes.
+  for _ in 1 2 3 4 5; do
+    sleep 1
+    geometry="$(top_level "$1")"
+    [ -z "$geometry" ] && return 0
+    IFS='x+' read -r dialog_width dialog_height dialog_left dialog_top <<<"$geometry"
+    xdotool mousemove $((dialog_left + dialog_width - right)) \
+      $((dialog_top + dialog_height - 17)) click 1
+  done
+  sleep 1
+  [ -z "$(top_level "$1")" ] || fail "the file dialog $1 stayed open after $2"
+}
+xdotool mousemove $((left + width - 40)) $((top + 520)) click 1
+sleep 0.3
+xdotool key ctrl+s
+# The dialog suggests the name of the modem's channel, in the folder the program started in.
+press "保存参数" Save
+# The file is written once the dialog has gone, which under a loaded Wine takes a moment.
+for _ in $(seq 50); do
+  [ -s "$work/KD-MW806-ch4.json" ] && break
+  sleep 0.1
+done
+[ -s "$work/KD-MW806-ch4.json" ] || fail "the save wrote no KD-MW806-ch4.json: $(ls "$work")"
+xdotool mousemove $((left + width - 40)) $((top + 520)) click 1
+sleep 0.3
+xdotool key ctrl+o
+press "载入参数" Cancel
+sleep 0.5
+registry_keys >"$work/registry-after.txt"
+if diff "$work/registry-before.txt" "$work/registry-after.txt"; then
+  echo "ok   a save and a cancelled load leave the registry as it was"
+else
+  fail "the save and the cancelled load changed the registry"
 fi
 finish

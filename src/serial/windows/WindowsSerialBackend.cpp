@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWinEventNotifier>
 #include <algorithm>
+#include <optional>
 
 #include "serial/SerialPorts.h"
 #include "serial/WindowsComPorts.h"
@@ -62,6 +63,7 @@ struct WindowsSerialBackend::Line {
   HANDLE handle = INVALID_HANDLE_VALUE;
   HANDLE ioEvent = nullptr;
   bool vanished = false;
+  std::optional<LineConfig> applied;  // the line as last set here; none until the first set
 
   HANDLE watchEvent = nullptr;
   OVERLAPPED watchOverlapped{};
@@ -122,16 +124,33 @@ struct WindowsSerialBackend::Line {
     return !ClearCommError(handle, &errors, &status) || status.cbInQue > 0;
   }
 
-  bool setLine(const LineConfig& config) {
+  // Sets the whole line, or with speedOnly its speed; a speed alone keeps the framing last
+  // set here rather than the one GetCommState reports.
+  int setLine(LineConfig config, bool speedOnly) {
+    if (speedOnly && applied) {
+      const int baudRate = config.baudRate;
+      config = *applied;
+      config.baudRate = baudRate;
+      speedOnly = false;
+    }
+    if (!speedOnly && applied == config) return kSioOk;
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
-    if (!GetCommState(handle, &dcb)) return false;
+    if (!GetCommState(handle, &dcb)) return kSioSystemFail;
     dcb.BaudRate = static_cast<DWORD>(config.baudRate);
-    dcb.ByteSize = static_cast<BYTE>(config.dataBits);
-    dcb.StopBits = config.stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
-    dcb.Parity = parityByte(config.parity);
-    dcb.fParity = config.parity != Parity::None;
-    return SetCommState(handle, &dcb);
+    if (!speedOnly) {
+      dcb.ByteSize = static_cast<BYTE>(config.dataBits);
+      dcb.StopBits = config.stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
+      dcb.Parity = parityByte(config.parity);
+      dcb.fParity = config.parity != Parity::None;
+    }
+    if (!SetCommState(handle, &dcb)) {
+      // What the port holds after a refusal is not known, so the next setting goes out whole.
+      applied.reset();
+      return kSioLineRefused;
+    }
+    if (!speedOnly) applied = config;
+    return kSioOk;
   }
 };
 
@@ -199,11 +218,9 @@ int WindowsSerialBackend::baud(int port, int speedCode) {
   const auto rate = baudRateForCode(speedCode);
   if (!rate) return kSioBadParam;
   if (l->vanished) return kSioSystemFail;
-  DCB dcb{};
-  dcb.DCBlength = sizeof dcb;
-  if (!GetCommState(l->handle, &dcb)) return kSioSystemFail;
-  dcb.BaudRate = static_cast<DWORD>(*rate);
-  return SetCommState(l->handle, &dcb) ? kSioOk : kSioSystemFail;
+  LineConfig speed;
+  speed.baudRate = *rate;
+  return l->setLine(speed, true);
 }
 
 int WindowsSerialBackend::ioctl(int port, int speedCode, int mode) {
@@ -212,7 +229,7 @@ int WindowsSerialBackend::ioctl(int port, int speedCode, int mode) {
   const auto config = lineConfigFor(speedCode, mode);
   if (!config) return kSioBadParam;
   if (l->vanished) return kSioSystemFail;
-  return l->setLine(*config) ? kSioOk : kSioSystemFail;
+  return l->setLine(*config, false);
 }
 
 int WindowsSerialBackend::write(int port, const char* buf, int len) {

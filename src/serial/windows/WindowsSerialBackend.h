@@ -19,10 +19,14 @@
 //                           recover.
 //   close(port)             0 when it was open, else kSioBadPort.
 //   baud(port, speed)       0 and the speed is set; kSioBadPort when not open, kSioBadParam
-//                           for an unknown speed code, kSioSystemFail when refused.
+//                           for an unknown speed code, kSioLineRefused when refused.
 //   ioctl(port, speed, mode) 0 once speed, data bits, stop bits and parity are set (flow
 //                           control off); kSioBadPort when not open, kSioBadParam for an
-//                           invalid code or mode, kSioSystemFail when refused.
+//                           invalid code or mode, kSioLineRefused when refused.
+//                           A setting the port already has, as last applied here, is not
+//                           sent again: Wine refuses SetCommState on a pseudo-terminal
+//                           whose parity stays as it is, and its GetCommState reports odd
+//                           parity as none, so the port's own state cannot be compared.
 //   write(port, buf, len)   len once every byte reached the driver; kSioBadPort when not
 //                           open, kSioBadParam when len < 0, kSioSystemFail when the device
 //                           vanished, kSioWriteTimeout (output discarded) when the device
