@@ -90,13 +90,16 @@ install(FILES "${PROJECT_SOURCE_DIR}/packaging/dravlin.svg"
 # time (cpack installs under /usr, a plain install under CMAKE_INSTALL_PREFIX or --prefix).
 # It sets no working directory: the help finds its guide from the program's own folder, and
 # the file dialogs start in the user's home.
-set(DRAVLIN_DESKTOP_FILE "${DRAVLIN_PACKAGING_DIR}/dravlin.desktop")
-install(CODE "
-  set(DRAVLIN_BIN_DIR \"\${CMAKE_INSTALL_PREFIX}/bin\")
-  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/dravlin.desktop.in\"
-                 \"${DRAVLIN_DESKTOP_FILE}\" @ONLY)
-")
-install(FILES "${DRAVLIN_DESKTOP_FILE}" DESTINATION "share/applications")
+# Two entries: the window, and the production-line station (dravlin --station).
+foreach(entry dravlin dravlin-station)
+  set(desktop_file "${DRAVLIN_PACKAGING_DIR}/${entry}.desktop")
+  install(CODE "
+    set(DRAVLIN_BIN_DIR \"\${CMAKE_INSTALL_PREFIX}/bin\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/packaging/${entry}.desktop.in\"
+                   \"${desktop_file}\" @ONLY)
+  ")
+  install(FILES "${desktop_file}" DESTINATION "share/applications")
+endforeach()
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "dravlin")

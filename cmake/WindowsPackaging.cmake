@@ -137,8 +137,10 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode\nBrandingText \\\" \\\"")
 # these values into its configuration file unescaped, hence the escaped quotes.)
 set(CPACK_PACKAGE_EXECUTABLES "dravlin;Dravlin")
 set(CPACK_NSIS_CREATE_ICONS_EXTRA
-    "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Dravlin command line.lnk' '$SYSDIR\\\\cmd.exe' '/K \\\"$INSTDIR\\\\dravlin-console.cmd\\\"' '$INSTDIR\\\\dravlin.exe'")
+    "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Dravlin command line.lnk' '$SYSDIR\\\\cmd.exe' '/K \\\"$INSTDIR\\\\dravlin-console.cmd\\\"' '$INSTDIR\\\\dravlin.exe'
+     CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Dravlin production line.lnk' '$INSTDIR\\\\dravlin.exe' '--station'")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA
-    "Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Dravlin command line.lnk'")
+    "Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Dravlin command line.lnk'
+     Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Dravlin production line.lnk'")
 
 include(CPack)

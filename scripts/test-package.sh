@@ -46,6 +46,13 @@ for desktop in "$usr"/share/applications/*.desktop; do
   [ ! -s "$work/desktop.txt" ] || { cat "$work/desktop.txt"; fail "desktop-file-validate"; }
 done
 
+station_entry="$usr/share/applications/dravlin-station.desktop"
+[ -f "$station_entry" ] || fail "the package holds no dravlin-station.desktop"
+grep -qx 'Exec=/usr/bin/dravlin --station' "$station_entry" ||
+  fail "dravlin-station.desktop does not start dravlin --station: $(grep '^Exec=' "$station_entry")"
+grep -qx 'Name=Dravlin production line' "$station_entry" ||
+  fail "dravlin-station.desktop is not named Dravlin production line"
+
 echo "== manual pages"
 for page in "$usr"/share/man/man1/*.1.gz; do
   zcat "$page" | head -1 | grep -q "\"Dravlin $version\"" ||

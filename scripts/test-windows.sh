@@ -38,7 +38,7 @@ started=$SECONDS
   fonts-wqy-zenhei
 
 # The serial suite inspects Linux devices (lock files, /dev/serial/by-id) and stays on Linux.
-suites=(protocol settings platform app sim cli ui)
+suites=(protocol settings platform app sim cli ui station)
 WINDOWS_BUILD_DIR="$build" "$root/scripts/build-windows.sh" \
   dravlin dravlin-cli "${suites[@]/%/_tests}"
 # The tests in tests/windows talk to the Linux simulator; scripts/test.sh has built it already.

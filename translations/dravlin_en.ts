@@ -793,4 +793,399 @@ no such port or the port is in use!</translation>
         <translation>The send command has a wrong parameter!</translation>
     </message>
 </context>
+<context>
+    <name>Station</name>
+    <message>
+        <source>Dravlin 生产线</source>
+        <translation>Dravlin production line</translation>
+    </message>
+    <message>
+        <source>写入的参数</source>
+        <translation>Settings to write</translation>
+    </message>
+    <message>
+        <source>参数文件(&amp;F)...</source>
+        <translation>Settings &amp;file...</translation>
+    </message>
+    <message>
+        <source>未选择参数文件</source>
+        <translation>No settings file chosen</translation>
+    </message>
+    <message>
+        <source>端口(&amp;P)</source>
+        <translation>&amp;Ports</translation>
+    </message>
+    <message>
+        <source>刷新(&amp;R)</source>
+        <translation>&amp;Refresh</translation>
+    </message>
+    <message>
+        <source>正在列出串口......</source>
+        <translation>Listing the serial ports......</translation>
+    </message>
+    <message>
+        <source>未找到串口</source>
+        <translation>No serial ports found</translation>
+    </message>
+    <message>
+        <source>%1  %2</source>
+        <translation>%1  %2</translation>
+    </message>
+    <message>
+        <source>%1  (未找到设备)</source>
+        <translation>%1  (device not found)</translation>
+    </message>
+    <message>
+        <source>日志</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>日志文件(&amp;L)...</source>
+        <translation>&amp;Log file...</translation>
+    </message>
+    <message>
+        <source>日志文件 (*.csv)</source>
+        <translation>Log files (*.csv)</translation>
+    </message>
+    <message>
+        <source>开始(&amp;S)  F5</source>
+        <translation>&amp;Start  F5</translation>
+    </message>
+    <message>
+        <source>停止(&amp;T)  Esc</source>
+        <translation>S&amp;top  Esc</translation>
+    </message>
+    <message>
+        <source>命令行(&amp;C)</source>
+        <translation>&amp;Command line</translation>
+    </message>
+    <message>
+        <source>各端口状态</source>
+        <translation>Ports</translation>
+    </message>
+    <message>
+        <source>最近的结果(&amp;E)</source>
+        <translation>Last r&amp;esults</translation>
+    </message>
+    <message>
+        <source>最近的结果</source>
+        <translation>Last results</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>电台</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>日志信息</source>
+        <translation>Log message</translation>
+    </message>
+    <message>
+        <source>请先选择参数文件!</source>
+        <translation>Choose a settings file first!</translation>
+    </message>
+    <message>
+        <source>请至少选择一个端口!</source>
+        <translation>Choose at least one port!</translation>
+    </message>
+    <message>
+        <source>请先选择日志文件!</source>
+        <translation>Choose a log file first!</translation>
+    </message>
+    <message>
+        <source>日志文件无法打开: %1
+%2</source>
+        <translation>The log cannot be opened: %1
+%2</translation>
+    </message>
+    <message>
+        <source>日志文件无法写入，生产线已停止: %1
+%2</source>
+        <translation>The log cannot be written; the line has stopped: %1
+%2</translation>
+    </message>
+    <message>
+        <source>生产线正在运行。现在关闭会中断正在配置的电台(记录到已完成的步骤)。确定关闭吗?</source>
+        <translation>The production line is running. Closing now interrupts the units being configured (each is recorded as far as it got). Close anyway?</translation>
+    </message>
+    <message>
+        <source>以同样的设置启动生产线的命令(可用于快捷方式):
+
+%1</source>
+        <translation>The command that starts the line with these choices (for a shortcut):
+
+%1</translation>
+    </message>
+    <message>
+        <source>信道 %1 %2</source>
+        <translation>Channel %1 %2</translation>
+    </message>
+    <message>
+        <source>信道 不改</source>
+        <translation>channel unchanged</translation>
+    </message>
+    <message>
+        <source>功率 不改</source>
+        <translation>power unchanged</translation>
+    </message>
+    <message>
+        <source>空中波特率 不改</source>
+        <translation>air data rate unchanged</translation>
+    </message>
+    <message>
+        <source>串口 不改</source>
+        <translation>serial settings unchanged</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>高(+20dBm)</source>
+        <translation>High 20dBm</translation>
+    </message>
+    <message>
+        <source>中(+11dBm)</source>
+        <translation>Mid 11dBm</translation>
+    </message>
+    <message>
+        <source>低(+1dBm)</source>
+        <translation>Low 1dBm</translation>
+    </message>
+    <message>
+        <source>偶校验</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>奇校验</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>无校验</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>信道 %1</source>
+        <translation>channel %1</translation>
+    </message>
+    <message>
+        <source>功率 %1</source>
+        <translation>power %1</translation>
+    </message>
+    <message>
+        <source>空中波特率 %1</source>
+        <translation>air data rate %1</translation>
+    </message>
+    <message>
+        <source>串口 %1</source>
+        <translation>serial %1</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>未开始</source>
+        <translation>Not started</translation>
+    </message>
+    <message>
+        <source>等待电台</source>
+        <translation>Waiting for a unit</translation>
+    </message>
+    <message>
+        <source>等待设备</source>
+        <translation>Waiting for the device</translation>
+    </message>
+    <message>
+        <source>端口无法打开，设备接入后自动继续</source>
+        <translation>The port cannot be opened; the line goes on once the device is there</translation>
+    </message>
+    <message>
+        <source>无此设备</source>
+        <translation>No such device</translation>
+    </message>
+    <message>
+        <source>这个端口名不对应任何设备</source>
+        <translation>This port name stands for no device</translation>
+    </message>
+    <message>
+        <source>正在配置</source>
+        <translation>Configuring</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>完成 ✓</source>
+        <translation>Done ✓</translation>
+    </message>
+    <message>
+        <source>已是目标设置</source>
+        <translation>Already set</translation>
+    </message>
+    <message>
+        <source>失败 ✗</source>
+        <translation>FAILED ✗</translation>
+    </message>
+    <message>
+        <source>请取下电台</source>
+        <translation>Take the unit away</translation>
+    </message>
+    <message>
+        <source>已取下，等待下一台</source>
+        <translation>Taken away; waiting for the next unit</translation>
+    </message>
+    <message>
+        <source>第 %1 台</source>
+        <translation>Unit %1</translation>
+    </message>
+    <message>
+        <source>无需改动</source>
+        <translation>nothing to change</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>打开端口</source>
+        <translation>opening the port</translation>
+    </message>
+    <message>
+        <source>检测电台</source>
+        <translation>looking for the unit</translation>
+    </message>
+    <message>
+        <source>确认电台</source>
+        <translation>confirming the unit</translation>
+    </message>
+    <message>
+        <source>读取%1</source>
+        <translation>reading the %1</translation>
+    </message>
+    <message>
+        <source>写入%1</source>
+        <translation>writing %1</translation>
+    </message>
+    <message>
+        <source>读回校验</source>
+        <translation>reading back to verify</translation>
+    </message>
+    <message>
+        <source>信道</source>
+        <translation>channel</translation>
+    </message>
+    <message>
+        <source>功率</source>
+        <translation>power</translation>
+    </message>
+    <message>
+        <source>空中波特率</source>
+        <translation>air data rate</translation>
+    </message>
+    <message>
+        <source>串口设置</source>
+        <translation>serial settings</translation>
+    </message>
+    <message>
+        <source>检测不到电台</source>
+        <translation>No unit answers</translation>
+    </message>
+    <message>
+        <source>电台拒绝了设置</source>
+        <translation>The unit refused a setting</translation>
+    </message>
+    <message>
+        <source>电台没有确认设置</source>
+        <translation>The unit did not acknowledge a setting</translation>
+    </message>
+    <message>
+        <source>读回的参数与写入的不同</source>
+        <translation>The settings read back differ from those written</translation>
+    </message>
+    <message>
+        <source>设备在配置中断开(电台被取下?)</source>
+        <translation>The device went away (unit pulled?)</translation>
+    </message>
+    <message>
+        <source>系统拒绝了端口的速率或校验设置</source>
+        <translation>The system refused the port&apos;s speed or parity</translation>
+    </message>
+    <message>
+        <source>配置被中断</source>
+        <translation>The configuration was interrupted</translation>
+    </message>
+    <message>
+        <source>配置失败</source>
+        <translation>The configuration failed</translation>
+    </message>
+    <message>
+        <source>已写入: %1</source>
+        <translation>Written: %1</translation>
+    </message>
+    <message>
+        <source>未写入: %1</source>
+        <translation>Not written: %1</translation>
+    </message>
+    <message>
+        <source>未确认: %1</source>
+        <translation>Not acknowledged: %1</translation>
+    </message>
+    <message>
+        <source>被拒绝: %1</source>
+        <translation>Refused: %1</translation>
+    </message>
+    <message>
+        <source>完成 %1    已是目标设置 %2    失败 %3    每小时 %4 台</source>
+        <translation>Done %1    Already set %2    Failed %3    %4 units per hour</translation>
+    </message>
+    <message>
+        <source>在新的串口设置下查找电台</source>
+        <translation>looking for the unit at its new port settings</translation>
+    </message>
+    <message>
+        <source>电台没有回答读取: %1</source>
+        <translation>The unit did not answer the read of: %1</translation>
+    </message>
+    <message>
+        <source>读回校验时电台没有回答: %1</source>
+        <translation>The unit did not answer the read-back of: %1</translation>
+    </message>
+    <message>
+        <source>电台确认了新的串口设置，但在新设置下不回答</source>
+        <translation>The unit acknowledged its new port settings but does not answer there</translation>
+    </message>
+    <message>
+        <source>端口无法打开</source>
+        <translation>The port cannot be opened</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+</context>
 </TS>

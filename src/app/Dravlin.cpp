@@ -1,11 +1,15 @@
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <memory>
 
 #include "DemoModem.h"
 #include "DravlinVersion.h"
 #include "WindowOptions.h"
+#include "line/RecordTime.h"
 #include "platform/QtFileChooser.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtModalDialogs.h"
@@ -17,6 +21,8 @@
 #include "serial/SerialPorts.h"
 #include "serial/SystemSerialBackend.h"
 #include "serial/TraceBackend.h"
+#include "station/QtStationServices.h"
+#include "station/StationWindow.h"
 #include "ui/DeferredIconStyle.h"
 #include "ui/Language.h"
 #include "ui/OperationState.h"
@@ -28,6 +34,50 @@ namespace {
 int fail(const QString& message) {
   QTextStream(stderr) << "dravlin: " << message << "\n";
   return 2;
+}
+
+// The production-line station instead of the main window and the port dialog: no port is
+// opened until Start.
+int runStation(QApplication& app, const WindowOptions& options) {
+  QString error;
+  applyPortOptions({}, options.portMappings, &error);
+  if (!error.isEmpty()) return fail(error);
+  QtTimerFactory timers;
+  QtMessageBoxes boxes;
+  QtShellOpener shell;
+  QtModalDialogs dialogs;
+  QtFileChooser files;
+  Platform platform{timers, boxes, shell, dialogs, files};
+  SystemSerialDevices systemDevices;
+  station::BackgroundPortLister lister(systemDevices);
+  station::SystemStationSerial serial;
+  TraceBackend trace(serial);
+  if (!options.tracePath.isEmpty()) {
+    if (!trace.openFile(options.tracePath, &error)) return fail("cannot write the trace: " + error);
+    sio_set_backend(&trace);
+  } else {
+    sio_set_backend(&serial);
+  }
+  station::QtBell bell;
+  station::QtQuestions questions;
+  QElapsedTimer clock;
+  clock.start();
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) documents = QDir::homePath();
+  int result = 0;
+  {
+    station::StationWindow window(
+        station::StationEnvironment{
+            platform, lister, serial, bell, questions, production::systemLogFiles(),
+            [&clock] { return clock.elapsed(); }, production::recordTimeNow, QDate::currentDate(),
+            documents, QDir::toNativeSeparators(QCoreApplication::applicationFilePath())},
+        options);
+    app.setQuitOnLastWindowClosed(true);
+    window.show();
+    result = app.exec();
+  }
+  sio_set_backend(nullptr);
+  return result;
 }
 
 }  // namespace
@@ -70,6 +120,7 @@ int main(int argc, char** argv) {
 
   Translations translations;
   if (!translations.install(*language)) return fail("the English translation is missing");
+  if (options.station) return runStation(app, options);
 
   QString error;
   QMap<int, QString> fixedPaths = applyPortOptions({}, options.portMappings, &error);

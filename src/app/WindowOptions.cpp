@@ -1,12 +1,16 @@
 #include "WindowOptions.h"
 
 #include <QSet>
+#include <QtGlobal>
 
 namespace {
 
 const char kUsageTemplate[] =
     R"(Usage: dravlin [--port COMn=DEVICE]... [--demo] [--trace FILE] [--test-panel]
               [--load FILE] [--lang zh|en]
+       dravlin --station [--from FILE] [--log FILE.csv] [--port DEVICE|COMn]...
+              [--line SPEED[N|O|E]] [--timeout MS] [--count N] [--no-verify]
+              [--trace FILE] [--lang zh|en]
 
 Configuration tool for the KD-MW806 UHF radio data modem.
 
@@ -27,6 +31,21 @@ Options:
   --lang zh|en        the window's language: zh (Simplified Chinese) or en
                       (English); without it the system's first user interface
                       language decides: {languages}
+
+The production-line station (--station) opens a window of its own instead: a tile per
+port, each configuring unit after unit with the settings of a file, as dravlin-cli
+provision does, and recording each in a CSV log. Its options prefill that window:
+  --station           the production-line station instead of the main window
+  --from FILE         the settings file to write to every unit
+  --log FILE.csv      the log (default: a new file named with the date in the
+                      documents folder)
+  --port DEVICE|COMn  a port to use (repeatable); COMn=DEVICE maps COMn and uses it
+  --line SPEED[N|O|E] the settings new units most likely hold (default 9600N)
+  --timeout MS        the margin each reply is waited for beyond its time on the
+                      wire (default 100)
+  --count N           stop after N units (default: until Stop)
+  --no-verify         do not read the settings back after a write
+
 {help}
   -v, --version       the version
 )";
@@ -65,6 +84,17 @@ const QSet<QString> kQtValueArguments = {
     "name", "title"};
 const QSet<QString> kQtFlagArguments = {"reverse", "nograb", "dograb", "sync", "widgetcount"};
 
+// The station's options, which mean nothing to the main window.
+const QSet<QString> kStationValueOptions = {"--from", "--log", "--line", "--timeout", "--count"};
+
+bool parseNumber(const QString& text, int low, int high, int* out) {
+  bool ok = false;
+  const int n = text.toInt(&ok);
+  if (!ok || n < low || n > high || text.startsWith('+')) return false;
+  *out = n;
+  return true;
+}
+
 }  // namespace
 
 QString windowUsage(HostSystem system) {
@@ -78,6 +108,8 @@ QString windowUsage(HostSystem system) {
 
 WindowArgumentsResult parseWindowArguments(const QStringList& arguments) {
   WindowOptions options;
+  QStringList ports;
+  QStringList stationOnly;  // given before --station is known to be there
   const auto refuse = [](const QString& why) { return WindowArgumentsResult{std::nullopt, why}; };
 
   for (int i = 0; i < arguments.size(); ++i) {
@@ -113,7 +145,36 @@ WindowArgumentsResult parseWindowArguments(const QStringList& arguments) {
       (name == "--demo" ? options.demo : options.testPanel) = true;
     } else if (name == "--port") {
       if (!value(&v)) return refuse("option --port needs a value");
-      options.portMappings.append(v);
+      ports.append(v);
+    } else if (name == "--station" || name == "--no-verify") {
+      if (inlineValue) return refuse("option " + name + " takes no value");
+      if (name == "--station") {
+        options.station = true;
+      } else {
+        options.stationOptions.verify = false;
+        stationOnly.append(name);
+      }
+    } else if (kStationValueOptions.contains(name)) {
+      if (!value(&v) || v.isEmpty()) return refuse("option " + name + " needs a value");
+      stationOnly.append(name);
+      StationOptions& station = options.stationOptions;
+      if (name == "--from") {
+        station.settingsFile = v;
+      } else if (name == "--log") {
+        station.logPath = v;
+      } else if (name == "--line") {
+        station.line = production::parseLine(v.toStdString());
+        if (!station.line) {
+          return refuse("--line " + v +
+                        ": expected SPEED[N|O|E] with a speed of 1200, 2400, 4800, 9600, "
+                        "19200 or 38400");
+        }
+      } else if (name == "--timeout") {
+        if (!parseNumber(v, 0, 60000, &station.timeoutMs))
+          return refuse("--timeout " + v + ": expected milliseconds from 0 to 60000");
+      } else if (!parseNumber(v, 1, 1000000, &station.count)) {
+        return refuse("--count " + v + ": expected 1 to 1000000");
+      }
     } else if (name == "--load") {
       if (!value(&v) || v.isEmpty()) return refuse("option --load needs a value");
       options.settingsFile = v;
@@ -131,6 +192,24 @@ WindowArgumentsResult parseWindowArguments(const QStringList& arguments) {
         return refuse("unknown option " + name);
       }
     }
+  }
+  if (!options.station) {
+    if (!stationOnly.isEmpty()) return refuse(stationOnly.first() + " belongs to --station");
+    options.portMappings = ports;
+    return {options, {}};
+  }
+  if (options.testPanel) return refuse("--test-panel belongs to the main window, not --station");
+  if (!options.settingsFile.isEmpty())
+    return refuse("--load belongs to the main window; the station takes --from");
+  if (options.demo) return refuse("--demo belongs to the main window, not --station");
+  for (const QString& port : ports) {
+    if (port.isEmpty()) return refuse("--port needs a device");
+    const int equals = port.indexOf('=');
+    const QString used = equals < 0 ? port : port.left(equals);
+    if (equals >= 0) options.portMappings.append(port);
+    if (options.stationOptions.ports.contains(used, Qt::CaseInsensitive))
+      return refuse("--port " + used + " is given twice");
+    options.stationOptions.ports.append(used);
   }
   return {options, {}};
 }

@@ -1,10 +1,8 @@
 #include "cli/ProvisionProgram.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 
 #include "cli/CliRunner.h"
@@ -12,6 +10,7 @@
 #include "cli/WriteFailure.h"
 #include "cli/WriteFile.h"
 #include "line/ProvisionRun.h"
+#include "line/RecordTime.h"
 
 namespace cli {
 
@@ -20,16 +19,6 @@ using production::ProvisionRun;
 using production::UnitRecord;
 
 namespace {
-
-// "2024-05-06T08:00:00.123+02:00": the offset is written out, also "+00:00" for UTC.
-std::string timeNowText() {
-  const QDateTime now = QDateTime::currentDateTime();
-  const int offsetMinutes = now.offsetFromUtc() / 60;
-  char offset[16];
-  std::snprintf(offset, sizeof offset, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+',
-                std::abs(offsetMinutes) / 60, std::abs(offsetMinutes) % 60);
-  return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString() + offset;
-}
 
 std::string jsonString(const std::string& text) {
   std::string out = "\"";
@@ -117,8 +106,8 @@ int runProvisionProgram(TimerFactory& timers, const Invocation& invocation,
   QElapsedTimer clock;
   clock.start();
   ProvisionRun run(
-      timers, [&clock] { return clock.elapsed(); }, timeNowText, lineOptionsOf(invocation, wanted),
-      std::move(targets));
+      timers, [&clock] { return clock.elapsed(); }, production::recordTimeNow,
+      lineOptionsOf(invocation, wanted), std::move(targets));
   ProvisionReporter reporter(std::cout, std::cerr, log, invocation.json, stderrIsConsole());
   run.onUnit = [&reporter](const UnitRecord& record) { reporter.report(record); };
   reporter.onLogFailed = [&run] { run.requestStop(); };

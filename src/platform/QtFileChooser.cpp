@@ -4,10 +4,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "platform/DialogFolder.h"
 #include "platform/FileDialogTraces.h"
+
+QString filterSuffix(const QString& filter) {
+  static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+  const QRegularExpressionMatch match = pattern.match(filter);
+  return match.hasMatch() ? match.captured(1) : QString();
+}
 
 QString QtFileChooser::saveFileName(QWidget* parent, const QString& caption,
                                     const QString& suggested, const QString& filter) {
@@ -16,7 +23,7 @@ QString QtFileChooser::saveFileName(QWidget* parent, const QString& caption,
   QFileDialog dialog(parent, caption, start, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QStringLiteral("json"));
+  dialog.setDefaultSuffix(filterSuffix(filter));
   dialog.selectFile(start);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return remember(dialog.selectedFiles().constFirst());

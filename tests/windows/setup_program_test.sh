@@ -144,7 +144,7 @@ installed_kib="$(du -sk "$installed" | cut -f1)"
 echo "Apps entry: EstimatedSize $((${size#REG_DWORD })) KiB, InstallLocation, QuietUninstallString, NoModify, NoRepair"
 
 shortcuts="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Dravlin/*.lnk' -printf '%f\n' | sort | tr '\n' ',')"
-[ "$shortcuts" = "Dravlin command line.lnk,Dravlin.lnk,Uninstall.lnk," ] ||
+[ "$shortcuts" = "Dravlin command line.lnk,Dravlin production line.lnk,Dravlin.lnk,Uninstall.lnk," ] ||
   fail "the Start-menu entries are '$shortcuts'"
 echo "installed $(wc -l <"$work/installed.txt") files; Start menu: ${shortcuts%,}"
 
