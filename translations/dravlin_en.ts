@@ -1144,6 +1144,14 @@ no such port or the port is in use!</translation>
         <translation>The configuration failed</translation>
     </message>
     <message>
+        <source>写入时电台送来了未请求的回答，又未读回校验，设置是否生效不确定</source>
+        <translation>The modem sent replies nobody asked for during the write, and nothing was read back: whether the settings took is not known</translation>
+    </message>
+    <message>
+        <source>期间设备曾断开，已重新配置</source>
+        <translation>The device dropped out meanwhile; the unit was configured again</translation>
+    </message>
+    <message>
         <source>已写入: %1</source>
         <translation>Written: %1</translation>
     </message>

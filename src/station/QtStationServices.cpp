@@ -49,6 +49,13 @@ std::string SystemStationSerial::openFailureReason(const QString& path) {
   return cli::portProblemText(diagnosePort(path, inspectPort(path)));
 }
 
+std::string SystemStationSerial::adapterSerial(const QString& path) {
+  for (const SerialDevice& device : SystemSerialDevices().devices()) {
+    if (device.path == path) return device.serialNumber.toStdString();
+  }
+  return {};
+}
+
 void QtBell::ring() {
   QApplication::beep();
 }

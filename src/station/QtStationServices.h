@@ -33,6 +33,7 @@ class SystemStationSerial : public StationSerial, public SerialBackend {
   ~SystemStationSerial() override;
   void serve(const QMap<int, QString>& devices) override;
   std::string openFailureReason(const QString& path) override;
+  std::string adapterSerial(const QString& path) override;
 
   int open(int port) override { return backend_->open(port); }
   int close(int port) override { return backend_->close(port); }

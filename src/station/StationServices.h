@@ -32,6 +32,9 @@ class StationSerial {
   virtual void serve(const QMap<int, QString>& devices) = 0;
   // Why the device at path cannot be opened, as the command line words it, for the log.
   virtual std::string openFailureReason(const QString& path) = 0;
+  // The USB serial number of the adapter at path now; empty when it has none: a device back
+  // after a dropout holds the same unit only on the same adapter.
+  virtual std::string adapterSerial(const QString& path) = 0;
 };
 
 class Bell {

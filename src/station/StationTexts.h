@@ -138,6 +138,9 @@ inline const char* const kReasonLineSettingRefused =
     QT_TRANSLATE_NOOP("Station", "系统拒绝了端口的速率或校验设置");
 inline const char* const kReasonInterrupted = QT_TRANSLATE_NOOP("Station", "配置被中断");
 inline const char* const kReasonOther = QT_TRANSLATE_NOOP("Station", "配置失败");
+inline const char* const kReasonStrayReplies =
+    QT_TRANSLATE_NOOP("Station", "写入时电台送来了未请求的回答，又未读回校验，设置是否生效不确定");
+inline const char* const kDroppedOut = QT_TRANSLATE_NOOP("Station", "期间设备曾断开，已重新配置");
 // %1 the settings, joined.
 inline const char* const kWrittenSettings = QT_TRANSLATE_NOOP("Station", "已写入: %1");
 inline const char* const kNotWrittenSettings = QT_TRANSLATE_NOOP("Station", "未写入: %1");

@@ -313,6 +313,7 @@ void StationWindow::start() {
       devices.insert(target.sioPort, choice.path);
       const QString path = choice.path;
       target.openFailureReason = [this, path] { return env_.serial.openFailureReason(path); };
+      target.adapterSerial = [this, path] { return env_.serial.adapterSerial(path); };
     }
     targets.push_back(target);
     tilePorts_ << choice.name;

@@ -23,8 +23,9 @@ TileState tileAfter(const TileState& state, const PortEvent& event) {
   TileState next = state;
   switch (event.kind) {
     case PortEvent::Kind::DeviceMissing:
+      // The unit may still be on the jig behind an adapter that dropped out: whether it left
+      // is known once the device is back.
       next.activity = Activity::WaitingForDevice;
-      next.shown = keptAfterLeaving(state.shown);
       break;
     case PortEvent::Kind::NoSuchDevice:
       next.activity = Activity::NoSuchDevice;
@@ -44,6 +45,9 @@ TileState tileAfter(const TileState& state, const PortEvent& event) {
     case PortEvent::Kind::Step:
       next.activity = Activity::Configuring;
       next.progress = event.progress;
+      break;
+    case PortEvent::Kind::UnitBack:
+      next.activity = Activity::WaitingForLeave;
       break;
     case PortEvent::Kind::UnitFinished:
       next.activity = Activity::WaitingForLeave;
@@ -81,6 +85,8 @@ std::vector<PortEvent> portEventsOf(const TileState& state,
       return events;
     }
     case StationPhase::WaitingForLeave:
+      if (state.activity == Activity::WaitingForDevice && state.shown)
+        return {PortEvent::of(PortEvent::Kind::UnitBack)};
       return {};
     case StationPhase::Stopped:
       return {PortEvent::of(PortEvent::Kind::Stopped)};

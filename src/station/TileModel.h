@@ -10,7 +10,7 @@
 //   TileState        what the tile shows now
 //   tileAfter()      the state after an event. A failed unit stays shown until the next
 //                    unit arrives, also after it was taken away; a unit done or already set
-//                    stays shown until it is taken away.
+//                    stays shown until it is taken away, also through an adapter's dropout.
 
 #include <optional>
 #include <vector>
@@ -34,6 +34,7 @@ struct PortEvent {
     Step,            // a unit's configuration moved on: progress
     UnitFinished,    // record
     UnitLeft,        // the finished unit was taken away
+    UnitBack,        // the device is back after a dropout with the finished unit still there
     Stopped,         // the station on this port has stopped
   };
   Kind kind = Kind::WaitingForUnit;

@@ -57,6 +57,7 @@ QString resultDetail(const production::UnitRecord& record, const production::Wri
         lines << settingsFatesText(record.session.settings, wanted);
       break;
   }
+  if (record.droppedOut) lines << translated(texts::kDroppedOut);
   return lines.join('\n');
 }
 
@@ -92,6 +93,8 @@ QString reasonText(const production::PortResult& result) {
     case Reason::Interrupted:
     case Reason::UnitInterrupted:
       return translated(texts::kReasonInterrupted);
+    case Reason::StrayReplies:
+      return translated(texts::kReasonStrayReplies);
     case Reason::None:
     case Reason::NoCommand:
     case Reason::StepRefused:

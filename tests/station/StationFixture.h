@@ -50,6 +50,8 @@ class FakeStationSerial : public station::StationSerial {
   std::string openFailureReason(const QString& path) override {
     return path.toStdString() + ": no such device";
   }
+  // The jig's adapters have no serial number: a device back after a dropout is the same unit.
+  std::string adapterSerial(const QString&) override { return {}; }
   QMap<int, QString> served;
 };
 

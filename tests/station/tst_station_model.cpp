@@ -156,6 +156,16 @@ TEST(TileModel, EventsMoveATileAndAFailureStaysUntilTheNextUnitArrives) {
        {arrived(1), finished(done(1)), PortEvent::of(PortEvent::Kind::Stopped)},
        Activity::Stopped,
        UnitOutcome::Done},
+      {"done, adapter dropped out under the unit",
+       {arrived(1), finished(done(1)), PortEvent::of(PortEvent::Kind::DeviceMissing),
+        PortEvent::of(PortEvent::Kind::UnitBack)},
+       Activity::WaitingForLeave,
+       UnitOutcome::Done},
+      {"done, device gone and the unit with it",
+       {arrived(1), finished(done(1)), PortEvent::of(PortEvent::Kind::DeviceMissing),
+        PortEvent::of(PortEvent::Kind::WaitingForUnit)},
+       Activity::WaitingForUnit,
+       {}},
       {"device missing",
        {PortEvent::of(PortEvent::Kind::DeviceMissing)},
        Activity::WaitingForDevice,
@@ -174,6 +184,24 @@ TEST(TileModel, EventsMoveATileAndAFailureStaysUntilTheNextUnitArrives) {
       EXPECT_EQ(outcomeOf(*state.shown), *c.shown) << c.what;
     }
   }
+}
+
+// After an adapter's dropout the station finds the same unit again and waits for it to
+// leave: the tile shows that unit's result again, not the wait for the device.
+TEST(TileModel, AFinishedUnitFoundAgainAfterADropoutIsShownAgain) {
+  production::StationStatus leaving;
+  leaving.phase = production::StationPhase::WaitingForLeave;
+  leaving.unit = 1;
+  TileState state =
+      replay({arrived(1), finished(done(1)), PortEvent::of(PortEvent::Kind::DeviceMissing)});
+  ASSERT_EQ(state.activity, Activity::WaitingForDevice);
+  for (const PortEvent& event : portEventsOf(state, leaving)) state = tileAfter(state, event);
+  EXPECT_EQ(state.activity, Activity::WaitingForLeave);
+  ASSERT_TRUE(state.shown.has_value());
+  EXPECT_EQ(outcomeOf(*state.shown), UnitOutcome::Done);
+
+  const TileState missingWithoutUnit = replay({PortEvent::of(PortEvent::Kind::DeviceMissing)});
+  EXPECT_TRUE(portEventsOf(missingWithoutUnit, leaving).empty());
 }
 
 TEST(TileModel, AStationsStatusBecomesTheTilesEvents) {
@@ -265,6 +293,8 @@ TEST(TileView, EveryStateIsSaidInWordsAndItsColourFollowsTheWords) {
   using production::SettingState;
   production::UnitRecord unanswered = failed(Reason::FieldsUnanswered);
   unanswered.session.unanswered = {Field::Power, Field::AirRate};
+  production::UnitRecord droppedOutAndDone = done(2);
+  droppedOutAndDone.droppedOut = true;
   struct Case {
     std::vector<PortEvent> events;
     const char* headline;
@@ -348,6 +378,12 @@ TEST(TileView, EveryStateIsSaidInWordsAndItsColourFollowsTheWords) {
        "失败 ✗",
        TileLook::Bad,
        "第 4 台\n电台没有回答读取: 功率，空中波特率",
+       "请取下电台"},
+      {{finished(droppedOutAndDone)},
+       "完成 ✓",
+       TileLook::Good,
+       "第 2 台\n信道 1 → 5，功率 高(+20dBm) → 低(+1dBm)，空中波特率 2400 → 20K，串口 9600 无校验 "
+       "→ 19200 奇校验\n期间设备曾断开，已重新配置",
        "请取下电台"},
       {{finished(failed(Reason::UnitInterrupted)), PortEvent::of(PortEvent::Kind::Stopped)},
        "失败 ✗",

@@ -265,3 +265,42 @@ TEST_F(StationWindowTest, ALogThatCannotBeWrittenStopsTheLineAndSaysSo) {
   EXPECT_EQ(station.counters().tally.done, 1) << "the unit is still counted and shown";
   EXPECT_TRUE(tileText(0).startsWith(utf8("/dev/modem1: 完成 ✓"))) << tileText(0).toStdString();
 }
+
+// The jig's adapter drops out for a moment: under a unit being configured, the unit is
+// configured again once it is back and recorded once, its tile saying the dropout; under a
+// unit already recorded, it is still the same unit: no second row.
+TEST_F(StationWindowTest, AnAdapterGlitchLeavesOneRowPerUnit) {
+  addLine({{unitAt(1, '8', "2400", 9600, 'N')}}, 60000, 1500);
+  station::StationWindow& station =
+      open({"--from", folder.filePath("unit.json"), "--port", "/dev/modem1"});
+  int64_t pulledAt = -1;
+  router.beforeWrite = [&](int, const std::string& bytes) {
+    if (pulledAt < 0 && bytes.rfind("GL:", 0) == 0) {
+      pulledAt = clock.now();
+      link(1).setDevicePresent(false);
+    }
+  };
+  station.start();
+  while (pulledAt < 0 && clock.now() < 10000) runFor(1, false);
+  ASSERT_GE(pulledAt, 0) << "the device was pulled during the write";
+  runFor(400, false);
+  link(1).setDevicePresent(true);
+  runFor(6000, false);
+  const QString log = folder.filePath("dravlin-2027-01-01.csv");
+  ASSERT_EQ(logLines(log).size(), 2u) << "one row for the unit";
+  EXPECT_NE(logLines(log)[1].find(",/dev/modem1,1,0,"), std::string::npos) << logLines(log)[1];
+  EXPECT_TRUE(tileText(0).startsWith(utf8("/dev/modem1: 完成 ✓\n第 1 台\n")))
+      << tileText(0).toStdString();
+  EXPECT_TRUE(tileText(0).contains(utf8("期间设备曾断开，已重新配置")))
+      << tileText(0).toStdString();
+
+  // A glitch under the recorded unit still on the jig.
+  link(1).setDevicePresent(false);
+  runFor(400, false);
+  link(1).setDevicePresent(true);
+  runFor(6000, false);
+  EXPECT_EQ(logLines(log).size(), 2u) << "the same unit, not recorded again";
+  EXPECT_EQ(station.counters().tally.done, 1);
+  EXPECT_EQ(station.counters().tally.alreadySet, 0);
+  EXPECT_TRUE(tileText(0).startsWith(utf8("/dev/modem1: 完成 ✓"))) << tileText(0).toStdString();
+}
