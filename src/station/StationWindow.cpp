@@ -16,7 +16,6 @@
 #include "line/ProvisionReport.h"
 #include "serial/ComPortMap.h"
 #include "settings/SettingsFile.h"
-#include "station/SettingsFaultText.h"
 #include "station/StationCommand.h"
 #include "station/StationTexts.h"
 #include "station/TileView.h"
@@ -24,6 +23,7 @@
 #include "station/ValueTexts.h"
 #include "ui/AccessibleText.h"
 #include "ui/Controls.h"
+#include "ui/main_window/SettingsFaultText.h"
 
 namespace station {
 
