@@ -26,7 +26,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cat >"$work/run.sh" <<'SH'
 set -euo pipefail
-build="$1" work="$2" seconds="$3" rounds="$4" units="$5"
+build="$1" work="$2" seconds="$3" rounds="$4" units="$5" root="$6"
 dravlin="$build/src/dravlin"
 sim="$build/sim/dravlin-modem-sim"
 pids=()
@@ -35,18 +35,8 @@ cleanup() {
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
-start_sim() {
-  local name="$1"
-  shift
-  "$sim" --wire-time --link "$work/$name" --log /dev/null "$@" >/dev/null &
-  pids+=($!)
-  for _ in $(seq 100); do
-    [ -e "$work/$name" ] && return 0
-    sleep 0.05
-  done
-  echo "simulator $name did not start" >&2
-  exit 1
-}
+# shellcheck source=bench/start-sim.sh
+source "$root/scripts/bench/start-sim.sh"
 echo '{"channel": 5, "power": "low", "air_rate": "20K", "serial_speed": 19200, "parity": "O"}' \
   >"$work/unit.json"
 # Starts the station on the ports given, presses F5 and sets pid.
@@ -126,4 +116,4 @@ awk '
   }' "$work/strace.txt"
 SH
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/run.sh" "$build" "$work" "$seconds" \
-  "$rounds" "$units"
+  "$rounds" "$units" "$root"

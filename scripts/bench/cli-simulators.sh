@@ -15,15 +15,5 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_sim() {
-  local name="$1"
-  shift
-  "$sim" --wire-time --link "$work/$name" --log /dev/null "$@" >/dev/null &
-  pids+=($!)
-  for _ in $(seq 100); do
-    [ -e "$work/$name" ] && return 0
-    sleep 0.05
-  done
-  echo "simulator $name did not start" >&2
-  exit 1
-}
+# shellcheck source=start-sim.sh
+source "$root/scripts/bench/start-sim.sh"
