@@ -46,16 +46,6 @@ std::string openFailureReason(const std::string& device) {
   return cli::portProblemText(diagnosePort(path, inspectPort(path)));
 }
 
-// The USB serial number of the adapter behind a device path, as the system lists it now.
-std::string adapterSerialOf(const QString& path) {
-  const QString device = QFileInfo(path).canonicalFilePath();
-  for (const SerialDevice& listed : SystemSerialDevices().devices()) {
-    if (listed.path == path || (!device.isEmpty() && listed.path == device))
-      return listed.serialNumber.toStdString();
-  }
-  return {};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,7 +116,10 @@ int main(int argc, char** argv) {
       target.sioPort = static_cast<int>(sioDevices.size()) + 1;
       sioDevices.insert(target.sioPort, path);
       target.openFailureReason = [path] { return openFailureReason(path.toStdString()); };
-      target.adapterSerial = [path] { return adapterSerialOf(path); };
+      target.adapterSerial = [path] {
+        SystemSerialDevices devices;
+        return adapterSerialAt(devices, path).toStdString();
+      };
     }
     targets.push_back(target);
   }

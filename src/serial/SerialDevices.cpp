@@ -58,3 +58,12 @@ QList<SerialDevice> SystemSerialDevices::devices() {
 PortFacts SystemSerialDevices::facts(const QString& path) {
   return inspectPort(path);
 }
+
+QString adapterSerialAt(SerialDeviceSource& source, const QString& path) {
+  const QString device = QFileInfo(path).canonicalFilePath();
+  for (const SerialDevice& listed : source.devices()) {
+    if (listed.path == path || (!device.isEmpty() && listed.path == device))
+      return listed.serialNumber;
+  }
+  return {};
+}

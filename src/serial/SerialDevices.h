@@ -13,6 +13,8 @@
 //   serialByIdLinks()    target device path -> by-id link, for every link in a folder.
 //   portNameOf()         the last part of a device path ("/dev/ttyUSB0" -> "ttyUSB0",
 //                        "\\.\COM3" -> "COM3").
+//   adapterSerialAt()    the USB serial number of the adapter behind a device path or a link
+//                        to it, as a source lists it now; empty when it has none.
 
 #include <QList>
 #include <QMap>
@@ -72,6 +74,7 @@ class SystemSerialDevices : public SerialDeviceSource {
 QString serialDeviceIdentity(const SerialDevice& device, const QString& byIdLink);
 QMap<QString, QString> serialByIdLinks(const QString& folder);
 QString portNameOf(const QString& path);
+QString adapterSerialAt(SerialDeviceSource& source, const QString& path);
 
 // The facts about the device at path. On POSIX systems, lock files are looked for as
 // LCK..NAME in lockFolders (by default those Qt Serial Port and the usual UUCP-style programs

@@ -50,10 +50,8 @@ std::string SystemStationSerial::openFailureReason(const QString& path) {
 }
 
 std::string SystemStationSerial::adapterSerial(const QString& path) {
-  for (const SerialDevice& device : SystemSerialDevices().devices()) {
-    if (device.path == path) return device.serialNumber.toStdString();
-  }
-  return {};
+  SystemSerialDevices devices;
+  return adapterSerialAt(devices, path).toStdString();
 }
 
 void QtBell::ring() {

@@ -9,6 +9,7 @@
 
 #include "serial/PortDiagnosis.h"
 #include "serial/SerialDevices.h"
+#include "support/FakeSerialDevices.h"
 #include "support/QtPrinters.h"
 
 namespace {
@@ -301,6 +302,40 @@ TEST(SerialDeviceNames, IdentityIsTheByIdLinkElseUsbIdsWithSerialNumberElseNone)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(serialDeviceIdentity(c.device, c.byIdLink), c.identity);
+  }
+}
+
+// A unit is the same after a dropout only on the same adapter, so its serial number must be
+// found whether the port is named by the device or by a link to it.
+TEST(AdapterSerial, FoundByTheDevicesPathOrALinkToIt) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString device = folder.filePath("ttyUSB0");
+  const QString bare = folder.filePath("ttyUSB1");
+  for (const QString& path : {device, bare}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const QString link = folder.filePath("usb-FTDI_A1B2-if00");
+  ASSERT_TRUE(QFile::link(device, link));
+  FakeSerialDevices devices;
+  SerialDevice withSerial = SerialDevice::atPath(QFileInfo(device).canonicalFilePath());
+  withSerial.serialNumber = "A1B2";
+  devices.plug(withSerial);
+  devices.plug(SerialDevice::atPath(QFileInfo(bare).canonicalFilePath()));
+  const struct {
+    const char* what;
+    QString path;
+    QString serial;
+  } cases[] = {
+      {"the device", device, "A1B2"},
+      {"a link to it", link, "A1B2"},
+      {"an adapter without a serial number", bare, {}},
+      {"no device there", folder.filePath("ttyUSB9"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(adapterSerialAt(devices, c.path), c.serial);
   }
 }
 
